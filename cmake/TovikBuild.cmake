@@ -1,7 +1,9 @@
 # Shared build conventions: warnings as errors, optional sanitizers, and the
 # helpers every folder uses to declare libraries and tests.
 
-set(TOVIK_WARNINGS -Wall -Wextra -Werror)
+# Designated initialisers leave the rest at their defaults by design, which
+# g++ 12 still reports under -Wextra.
+set(TOVIK_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 set(TOVIK_SANITIZER_FLAGS)
 if(TOVIK_SANITIZE)
   set(TOVIK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

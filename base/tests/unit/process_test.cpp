@@ -1,0 +1,107 @@
+#include "base/process.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace tovik::base {
+namespace {
+
+std::string temp_dir() {
+  std::string tmpl = ::testing::TempDir() + "process-XXXXXX";
+  char* made = ::mkdtemp(tmpl.data());
+  EXPECT_NE(made, nullptr);
+  return tmpl;
+}
+
+TEST(Process, CaptureReadsStandardOutputAndStatus) {
+  auto r = run_and_capture({.program = "sh", .args = {"-c", "printf 'a b'; exit 3"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->out, "a b");
+  EXPECT_TRUE(r->status.exited);
+  EXPECT_EQ(r->status.code, 3);
+  EXPECT_FALSE(r->status.success());
+}
+
+TEST(Process, ArgumentsAreNeverInterpretedByAShell) {
+  auto r = run_and_capture({.program = "printf", .args = {"%s|", "$HOME", "; echo x", "-n"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->out, "$HOME|; echo x|-n|");
+}
+
+TEST(Process, MissingProgramIsAnOsErrorText) {
+  auto r = run_and_wait({.program = "tovik-no-such-program"});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
+  auto d = spawn_detached({.program = "/nonexistent/tovik"});
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), "No such file or directory (os error 2)");
+}
+
+TEST(Process, ExecFailureIsReportedNotMistakenForAnExitCode) {
+  const std::string dir = temp_dir();
+  const std::string script = dir + "/bad-interpreter";
+  std::ofstream(script) << "#!/nonexistent/interpreter\n";
+  ::chmod(script.c_str(), 0755);
+  auto r = run_and_wait({.program = script});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
+}
+
+TEST(Process, SignalledChildIsNotASuccess) {
+  auto r = run_and_wait({.program = "sh", .args = {"-c", "kill -TERM $$"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_FALSE(r->exited);
+  EXPECT_EQ(r->signal, SIGTERM);
+  EXPECT_FALSE(r->success());
+}
+
+TEST(Process, ExtraEnvironmentReachesTheChildOnly) {
+  ::setenv("TOVIK_PROCESS_TEST", "parent", 1);
+  auto r = run_and_capture({.program = "sh",
+                            .args = {"-c", "printf '%s %s' \"$TOVIK_PROCESS_TEST\" \"$TOVIK_EXTRA\""},
+                            .extra_env = {{"TOVIK_PROCESS_TEST", "child"}, {"TOVIK_EXTRA", "1"}}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->out, "child 1");
+  EXPECT_STREQ(std::getenv("TOVIK_PROCESS_TEST"), "parent");
+}
+
+TEST(Process, NullStreamsAndDetachedStart) {
+  const std::string dir = temp_dir();
+  const std::string marker = dir + "/done";
+  // The detached child outlives the call; its output goes nowhere.
+  auto d = spawn_detached({.program = "sh",
+                           .args = {"-c", "echo noise; echo noise >&2; echo ok > \"$0\"", marker},
+                           .out = Stdio::Null,
+                           .err = Stdio::Null});
+  ASSERT_TRUE(d) << d.error();
+  std::string content;
+  for (int i = 0; i < 200 && content.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(marker);
+    std::getline(in, content);
+  }
+  EXPECT_EQ(content, "ok");
+  // Standard output on the null device: nothing reaches a capture pipe's
+  // place, and the child still succeeds.
+  auto w = run_and_wait({.program = "sh", .args = {"-c", "echo hidden"}, .out = Stdio::Null});
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->success());
+}
+
+TEST(Process, FindOnPath) {
+  EXPECT_TRUE(find_on_path("sh").has_value());
+  EXPECT_FALSE(find_on_path("tovik-no-such-program").has_value());
+  EXPECT_FALSE(find_on_path("").has_value());
+  EXPECT_EQ(find_on_path("/bin/sh").value_or(""), "/bin/sh");
+}
+
+}  // namespace
+}  // namespace tovik::base
