@@ -66,6 +66,11 @@ function(tovik_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED test_pki)
     list(APPEND ARG_ENV "TOVIK_TEST_PKI_DIR=${TOVIK_TEST_PKI_DIR}")
   endif()
+  if(ARG_LABEL STREQUAL "e2e")
+    # End-to-end tests serve https on 127.0.0.1:443 (every test host name
+    # under .localhost resolves there), so they take turns.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK loopback_https)
+  endif()
   if(ARG_ENV)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENV}")
   endif()
