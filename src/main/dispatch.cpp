@@ -1,0 +1,46 @@
+#include "src/main/dispatch.h"
+
+#include <array>
+#include <vector>
+
+#include "window-shell/runtime.h"
+
+namespace tovik::app {
+namespace {
+
+// Names are 8 to 24 bytes long; a name's length picks the few rows it can be.
+constexpr std::size_t kLongestName = 24;
+using LengthGroups = std::array<std::vector<const CommandRow*>, kLongestName + 1>;
+
+const LengthGroups& length_groups() {
+  static const LengthGroups groups = [] {
+    LengthGroups g;
+    for (const CommandRow& row : command_table()) g.at(row.name.size()).push_back(&row);
+    return g;
+  }();
+  return groups;
+}
+
+}  // namespace
+
+const CommandRow* find_command(std::string_view name) {
+  if (name.size() > kLongestName) return nullptr;
+  for (const CommandRow* row : length_groups()[name.size()])
+    if (row->name == name) return row;
+  return nullptr;
+}
+
+bool dispatch_command(shell::Invoke call) {
+  const CommandRow* row = find_command(call.command);
+  if (row == nullptr || row->run == nullptr) return false;
+  if (row->mode == CommandMode::Sync) {
+    row->run(std::move(call));
+  } else {
+    shell::Runtime::get().spawn([run = row->run, call = std::move(call)]() mutable { run(std::move(call)); });
+  }
+  return true;
+}
+
+bool dispatch_command_entry(shell::Invoke&& call) { return dispatch_command(std::move(call)); }
+
+}  // namespace tovik::app

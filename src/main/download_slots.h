@@ -1,0 +1,32 @@
+// The two download slots: one download in progress per kind (self-update and
+// catalogue), kept as shell state and handed to the begin, chunk, install and
+// cancel commands. Each slot is a mutex around an optional record; an empty
+// slot means no download in progress. Any thread, under the slot's mutex.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+
+namespace tovik::app {
+
+struct PendingDownload {
+  std::filesystem::path path;  // the download file
+  std::uint64_t total = 0;     // the size the page announced; 0 for none
+  std::uint64_t received = 0;  // bytes decoded and appended since the begin
+};
+
+// Two distinct types, so that the shell's state store (looked up by type)
+// holds one of each.
+struct UpdateSlot {
+  std::mutex mutex;
+  std::optional<PendingDownload> pending;  // guarded by mutex
+};
+
+struct SornikSlot {
+  std::mutex mutex;
+  std::optional<PendingDownload> pending;  // guarded by mutex
+};
+
+}  // namespace tovik::app

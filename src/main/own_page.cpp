@@ -1,0 +1,23 @@
+#include "src/main/own_page.h"
+
+#include "src/main/panel_address.h"
+#include "window-shell/url.h"
+
+namespace tovik::app {
+
+bool is_own_page_address(std::string_view label, std::string_view current_url) {
+  auto panel = shell::Url::parse(panel_address());
+  auto current = shell::Url::parse(current_url);
+  if (!panel || !current) return false;
+  if (current->scheme() != "https") return false;
+  if (current->host() != panel->host()) return false;
+  return label == "main";
+}
+
+bool is_own_page(const shell::WebviewWindow& window) {
+  auto current = window.url();
+  if (!current) return false;
+  return is_own_page_address(window.label(), *current);
+}
+
+}  // namespace tovik::app

@@ -1,0 +1,13 @@
+#include "src/main/panel_address.h"
+
+#include "settings/build_settings.h"
+
+namespace tovik::app {
+
+const std::string& panel_address() {
+  static const std::string address =
+      "https://" + std::string(settings::service_host) + "/app/typing?standalone=1&sv=2.5.0.18";
+  return address;
+}
+
+}  // namespace tovik::app

@@ -1,0 +1,49 @@
+#include "src/main/shell_main.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "settings/build_settings.h"
+#include "src/main/context_thread.h"
+#include "src/main/dispatch.h"
+#include "src/main/fatal.h"
+#include "src/main/setup_app.h"
+#include "src/main/start_address.h"
+#include "src/main/test_certificate.h"
+#include "src/main/webkit_environment.h"
+#include "src/main/window_title.h"
+#include "window-shell/shell.h"
+
+namespace tovik::app {
+
+void shell_main(int argc, char** argv) {
+  // Before anything else, so the command-line modes have it too.
+  shell::AppContext context = build_context_on_large_stack();
+
+  std::vector<std::string> args(argv, argv + argc);
+
+  // The command-line sign-in modes (--tovik-signin-state, --tovik-signout)
+  // are detected here, before the environment is touched; until they exist
+  // both flags are ordinary arguments.
+
+  set_webkit_environment();
+  SetupCapture capture{window_title(), choose_start_address(args)};
+
+  shell::AppBuilder builder;
+  builder.invoke_handler(dispatch_command_entry);
+  builder.setup([capture = std::move(capture)](shell::AppHandle& app) mutable {
+    return setup_app(app, std::move(capture));
+  });
+  if (!settings::test_trust_cert.empty()) {
+    std::string cert(settings::test_trust_cert);
+    std::fprintf(stderr, "tovik: test build: trusting the certificate in %s for HTTPS\n", cert.c_str());
+    builder.trust_certificate(cert, test_certificate_hosts());
+  }
+
+  auto app = builder.build(std::move(context));
+  if (!app) fatal("error while running tovik desktop shell: " + app.error());
+  app->run();
+}
+
+}  // namespace tovik::app
