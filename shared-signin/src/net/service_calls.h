@@ -12,22 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"
+#include "shared-signin/src/net/http_reply.h"
 #include "shared-signin/src/net/signin_client.h"
 
 namespace tovik::signin {
-
-enum class NetFailure : std::uint8_t {
-  Refused = 0,   // status 401 or 403
-  Offline = 1,   // not sent or not completed before a status, or another non-2xx status
-  BadReply = 2,  // a 2xx reply whose body is late, not JSON, or lacks a required field
-};
-
-// What came back from the service for one request.
-struct RawReply {
-  long status = 0;
-  std::string body;
-  bool body_complete = true;  // false when reading the body failed or ran out of time
-};
 
 // The checks every call but the revocation shares: 401/403 Refused, any other
 // status outside 200..299 Offline, an incomplete or non-JSON body BadReply.

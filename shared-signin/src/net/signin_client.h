@@ -1,13 +1,19 @@
 // The HTTPS client of the sign-in service calls (libcurl): 4 s to connect, 8 s
 // for a whole request, User-Agent "TovikDesktop-Signin/0.1.0", TLS verified
 // against the system store (plus the build's test certificate, when it names
-// one). Redirects are not followed. Nothing it sends is ever logged.
+// one), https only, redirects not followed. Nothing it sends is ever logged.
 // A client may be used from any thread; requests on one client are serialised.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/result.h"
+#include "shared-signin/src/net/http_reply.h"
 
 namespace tovik::signin {
 
@@ -21,9 +27,15 @@ class SigninClient {
   };
 
   // A client of the service at `base_url` ("https://host[:port]", no trailing
-  // "/"). signin_client() is the way to make the real one; tests use this to
-  // point a client at a loopback server.
+  // "/") that trusts the build's test certificate besides the system store.
+  // signin_client() makes the real one; tests point a client at a loopback
+  // server with this.
   explicit SigninClient(std::string base_url);
+  // The same with another extra certificate file ("" for none). When the
+  // configured client cannot be built (the file cannot be read, say), the
+  // client falls back to curl's defaults with a 30 s total time-out, no
+  // connect time-out, no User-Agent and the system store only.
+  SigninClient(std::string base_url, std::string_view trust_cert);
   ~SigninClient();
   SigninClient(SigninClient&&) noexcept;
   SigninClient& operator=(SigninClient&&) noexcept;
@@ -36,16 +48,23 @@ class SigninClient {
   // every request then fails as Offline.
   bool usable() const;
 
-  struct Impl;
-  Impl& impl() const { return *impl_; }
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+
+  // POSTs `json_body` with "Content-Type: application/json" and `headers` to
+  // base_url() + `path`. Offline when a header value holds a control byte
+  // (other than tab) or 0x7F (nothing is sent), or when no status arrived in
+  // time. Once the status is in, the reply is given even when its body then
+  // fails or runs out of time (body_complete false). With `read_body` false,
+  // or a status outside 200..299, the body is not waited for.
+  base::Result<RawReply, NetFailure> post(std::string_view path, std::string_view json_body,
+                                          const Headers& headers, bool read_body) const;
 
  private:
+  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 
-// The client of the service at service_base_url(). When the configured client
-// cannot be built, a client with curl's defaults and a 30 s total time-out
-// (no connect time-out, no User-Agent) serves instead.
+// The client of the service at service_base_url().
 SigninClient signin_client();
 
 }  // namespace tovik::signin

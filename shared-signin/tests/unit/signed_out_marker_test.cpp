@@ -1,0 +1,111 @@
+#include "shared-signin/src/signed_out_marker.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace tovik::signin {
+namespace {
+
+struct MarkerCase {
+  const char* name;
+  std::string content;
+  std::int64_t value;
+};
+
+class MarkerParsing : public testing::TestWithParam<MarkerCase> {};
+TEST_P(MarkerParsing, ReadsAPlainSigned64BitDecimal) {
+  EXPECT_EQ(parse_signed_out_at(GetParam().content), GetParam().value);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarkerParsing,
+    testing::Values(MarkerCase{"Written", "1700000000123\n", 1700000000123},
+                    MarkerCase{"BlanksBeforeLineEndAfter", "   1700000000123\n", 1700000000123},
+                    MarkerCase{"UnicodeSpaces", "\u3000\t42\u00a0\r\n", 42},
+                    MarkerCase{"Plus", "+5", 5},
+                    MarkerCase{"Minus", "-7", -7},
+                    MarkerCase{"Zero", "0", 0},
+                    MarkerCase{"Largest", "9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+                    MarkerCase{"Smallest", "-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+                    MarkerCase{"OnePastLargest", "9223372036854775808", 0},
+                    MarkerCase{"TrailingLetter", "12x", 0},
+                    MarkerCase{"InnerBlank", "1 2", 0},
+                    MarkerCase{"Empty", "", 0},
+                    MarkerCase{"OnlySpace", " \n", 0},
+                    MarkerCase{"LonePlus", "+", 0},
+                    MarkerCase{"LoneMinus", "-", 0},
+                    MarkerCase{"TwoSigns", "+-5", 0},
+                    MarkerCase{"DoublePlus", "++5", 0},
+                    MarkerCase{"Fraction", "1.5", 0},
+                    MarkerCase{"Hex", "0x10", 0},
+                    MarkerCase{"NotUtf8", "12\xff", 0}),
+    [](const testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
+
+TEST(NextMarkerValue, IsTheLargerOfNowAndPreviousPlusOne) {
+  EXPECT_EQ(next_signed_out_at(1000, 0), 1000);
+  EXPECT_EQ(next_signed_out_at(1000, 999), 1000);
+  EXPECT_EQ(next_signed_out_at(1000, 1000), 1001);  // two sign-outs in one millisecond
+  EXPECT_EQ(next_signed_out_at(1000, 11000), 11001);  // a marker in the future, or a clock gone back
+  EXPECT_EQ(next_signed_out_at(0, -7), 0);
+  const auto max = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(next_signed_out_at(1000, max - 1), max);
+  EXPECT_EQ(next_signed_out_at(1000, max), max);  // cannot grow, never wraps
+}
+
+class MarkerFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tovik-marker-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void write(const std::string& content) { std::ofstream(dir_ / "signed-out-at", std::ios::binary) << content; }
+  std::string content() {
+    std::ifstream in(dir_ / "signed-out-at", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(MarkerFile, MissingOrUnreadableReadsAsZero) {
+  EXPECT_EQ(read_signed_out_at(dir_), 0);
+  EXPECT_EQ(read_signed_out_at(dir_ / "absent"), 0);
+  std::filesystem::create_directory(dir_ / "signed-out-at");  // a directory cannot be read as a file
+  EXPECT_EQ(read_signed_out_at(dir_), 0);
+}
+
+TEST_F(MarkerFile, ReadsTheFile) {
+  write("  1700000000123\n");
+  EXPECT_EQ(read_signed_out_at(dir_), 1700000000123);
+}
+
+TEST_F(MarkerFile, WriteReplacesTheWholeContent) {
+  write("123456789012345678\n");
+  write_signed_out_at(dir_, 42);
+  EXPECT_EQ(content(), "42\n");
+  EXPECT_EQ(read_signed_out_at(dir_), 42);
+}
+
+TEST_F(MarkerFile, WriteCreatesTheFileUnderTheUmask) {
+  const mode_t old = umask(022);
+  write_signed_out_at(dir_, -3);
+  umask(old);
+  EXPECT_EQ(content(), "-3\n");
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ / "signed-out-at").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(MarkerFile, WriteIntoAMissingDirectoryIsIgnored) {
+  write_signed_out_at(dir_ / "absent", 5);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "absent"));
+}
+
+}  // namespace
+}  // namespace tovik::signin
