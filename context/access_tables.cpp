@@ -1,9 +1,12 @@
 #include "context/access_tables.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
 #include "settings/build_settings.h"
 
 namespace tovik::context {
@@ -209,11 +212,14 @@ std::string permission_identifier(std::string_view prefix, std::string_view comm
   return identifier;
 }
 
-base::Result<AccessControl> build_access_control() {
+AccessControl build_access_control() {
   AccessControl access;
   for (const ManifestSpec& spec : manifest_specs()) access.manifests.emplace(spec.key, build_manifest(spec));
   auto grants = build_grants();
-  if (!grants) return base::err(grants.error());
+  if (!grants) {
+    std::fprintf(stderr, "access tables: %s\n", grants.error().c_str());
+    std::abort();
+  }
   for (std::string& command : granted_commands(access.manifests)) {
     access.allowed.emplace(std::move(command), *grants);
   }

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.h"
 #include "window-shell/access_control.h"
 
 namespace tovik::context {
@@ -16,9 +15,10 @@ namespace tovik::context {
 // The window labels every grant names.
 inline constexpr std::string_view kGrantedWindows[] = {"main", "tovik-battle-*", "private-*"};
 
-// Fails only when a window glob or an origin pattern does not compile, which
-// is fatal for the program.
-base::Result<shell::AccessControl> build_access_control();
+// The tables. A window glob or origin pattern that does not compile (only a
+// build setting that is no host name can cause it) is fatal: the report goes
+// to standard error and the process aborts, before any window exists.
+shell::AccessControl build_access_control();
 
 // "allow-" / "deny-" followed by the command with "_" written "-".
 std::string permission_identifier(std::string_view prefix, std::string_view command);

@@ -16,9 +16,7 @@ base::Result<shell::AppContext> build_app_context(assets::AssetTable assets) {
   auto package = package_identity();
   if (!package) return base::err(package.error());
   ctx.package = std::move(*package);
-  auto access = build_access_control();
-  if (!access) return base::err(access.error());
-  ctx.access = std::move(*access);
+  ctx.access = build_access_control();
   ctx.assets = std::make_unique<assets::AssetTable>(std::move(assets));
   ctx.window_icon = window_icon();
   ctx.global_scripts = std::vector<std::string>{shell::page_api_script()};
