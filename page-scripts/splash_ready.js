@@ -37,9 +37,16 @@
   }
 
   // One animation frame, then a short delay, so that the first paint of the
-  // loaded page is on screen before the splash goes.
+  // loaded page is done before the splash goes. The main window loads hidden,
+  // and WebKit runs no animation frames for a hidden page: there the frame
+  // would never come, so only the delay is kept (the page paints when the
+  // window is shown).
   function readyStep() {
     if (optedOut()) return;
+    if (document.visibilityState === "hidden") {
+      window.setTimeout(reportReady, 120);
+      return;
+    }
     window.requestAnimationFrame(function () {
       window.setTimeout(reportReady, 120);
     });

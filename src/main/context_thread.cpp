@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "assets/asset_table.h"
+#include "assets/embedded_assets.h"
 #include "base/os_error.h"
 #include "context/app_context.h"
 #include "src/main/fatal.h"
@@ -32,11 +32,12 @@ void* context_thread_main(void* data) {
 
 shell::AppContext build_context_on_large_stack() {
   ContextJob job;
-  job.assets.emplace(assets::embedded_asset_table());
+  job.assets.emplace(assets::embedded_assets());
 
   pthread_attr_t attr;
   int rc = pthread_attr_init(&attr);
-  if (rc == 0) rc = pthread_attr_setstacksize(&attr, kContextStackBytes);
+  if (rc != 0) fatal("unable to create thread with 8MiB stack: " + base::os_error_text(rc));
+  rc = pthread_attr_setstacksize(&attr, kContextStackBytes);
   pthread_t thread;
   if (rc == 0) rc = pthread_create(&thread, &attr, context_thread_main, &job);
   pthread_attr_destroy(&attr);

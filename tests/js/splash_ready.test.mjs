@@ -9,7 +9,7 @@ import vm from "node:vm";
 const source = readFileSync(new URL("../../page-scripts/splash_ready.js", import.meta.url), "utf8");
 
 // A fake page: timers and animation frames run only when the test asks.
-function fakePage({ readyState = "loading", internals = "default", inner = false } = {}) {
+function fakePage({ readyState = "loading", internals = "default", inner = false, visibility = "visible" } = {}) {
   const calls = [];
   const frames = [];
   const timers = [];
@@ -18,6 +18,7 @@ function fakePage({ readyState = "loading", internals = "default", inner = false
   const win = {
     document: {
       readyState,
+      visibilityState: visibility,
       getElementsByTagName(tag) {
         return tag === "meta" ? metas.slice() : [];
       },
@@ -89,6 +90,15 @@ test("a loaded document reports ready after one frame and 120 ms", () => {
   page.frames.shift()(0);
   assert.deepEqual(page.timers.map((t) => t.ms), [120]);
   assert.equal(page.calls.length, 0, "not before the timer fires");
+  page.timers.shift().cb();
+  assert.deepEqual(page.calls.map((c) => c.cmd), ["tovik_app_ready"]);
+});
+
+test("a hidden document, which gets no animation frames, reports after 120 ms", () => {
+  const page = fakePage({ readyState: "complete", visibility: "hidden" });
+  page.run();
+  assert.equal(page.frames.length, 0);
+  assert.deepEqual(page.timers.map((t) => t.ms), [120]);
   page.timers.shift().cb();
   assert.deepEqual(page.calls.map((c) => c.cmd), ["tovik_app_ready"]);
 });

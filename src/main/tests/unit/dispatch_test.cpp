@@ -90,7 +90,8 @@ TEST(Dispatch, DeclinesNamesWithoutAHandler) {
     EXPECT_FALSE(dispatch_command_entry(call_named(name))) << name;
   // Commands whose handlers are not built yet answer like unknown names.
   for (const CommandRow& row : command_table()) {
-    if (row.run == nullptr) EXPECT_FALSE(dispatch_command_entry(call_named(std::string(row.name)))) << row.name;
+    if (row.run != nullptr) continue;
+    EXPECT_FALSE(dispatch_command_entry(call_named(std::string(row.name)))) << row.name;
   }
 }
 
