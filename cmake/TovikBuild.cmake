@@ -4,6 +4,11 @@
 # Designated initialisers leave the rest at their defaults by design, which
 # g++ 12 still reports under -Wextra.
 set(TOVIK_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 reports -Wrestrict inside std::string's own inlined copies at -O2
+  # and above (a known false positive of that release).
+  list(APPEND TOVIK_WARNINGS -Wno-restrict)
+endif()
 set(TOVIK_SANITIZER_FLAGS)
 if(TOVIK_SANITIZE)
   set(TOVIK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
