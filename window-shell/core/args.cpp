@@ -1,0 +1,89 @@
+// Argument readers of page calls. A payload key is looked up in the payload
+// object (a payload that is not an object has no keys) and converted with the
+// JSON reader; every failure names the key and the command.
+#include <string>
+#include <utility>
+
+#include "window-shell/core/json_reader.h"
+#include "window-shell/shell.h"
+
+namespace tovik::shell::args {
+namespace {
+
+using nlohmann::json;
+
+std::string invalid_args(std::string_view key, const std::string& command, const std::string& inner) {
+  return "invalid args `" + std::string(key) + "` for command `" + command + "`: " + inner;
+}
+
+// The value under `key`, or nullptr when the key is absent; an error when the
+// call carried bytes, which have no keys to read.
+base::Result<const json*> find_value(const Invoke& call, std::string_view key) {
+  const json* payload = std::get_if<json>(&call.payload);
+  if (payload == nullptr) {
+    return base::err(invalid_args(key, call.command,
+                                  "command " + call.command + " expected a value for key " +
+                                      std::string(key) + " but the IPC call used a bytes payload"));
+  }
+  if (!payload->is_object()) return nullptr;
+  auto it = payload->find(key);
+  if (it == payload->end()) return nullptr;
+  return &*it;
+}
+
+// An optional key: absent or null gives nothing, anything else must read.
+template <class T, class Read>
+base::Result<std::optional<T>> optional_value(const Invoke& call, std::string_view key, Read read) {
+  auto found = find_value(call, key);
+  if (!found) return base::err(found.error());
+  if (*found == nullptr || (*found)->is_null()) return std::optional<T>();
+  auto value = read(**found);
+  if (!value) return base::err(invalid_args(key, call.command, value.error()));
+  return std::optional<T>(std::move(*value));
+}
+
+}  // namespace
+
+base::Result<std::string> required_text(const Invoke& call, std::string_view key) {
+  auto found = find_value(call, key);
+  if (!found) return base::err(found.error());
+  if (*found == nullptr) {
+    return base::err(invalid_args(
+        key, call.command, "command " + call.command + " missing required key " + std::string(key)));
+  }
+  // A present null is a value of the wrong kind, not a missing key.
+  auto text = json_reader::read_string(**found);
+  if (!text) return base::err(invalid_args(key, call.command, text.error()));
+  return std::move(*text);
+}
+
+base::Result<std::optional<std::string>> optional_text(const Invoke& call, std::string_view key) {
+  return optional_value<std::string>(call, key, json_reader::read_string);
+}
+
+base::Result<std::optional<float>> optional_f32(const Invoke& call, std::string_view key) {
+  return optional_value<float>(call, key, json_reader::read_f32);
+}
+
+base::Result<std::optional<double>> optional_f64(const Invoke& call, std::string_view key) {
+  return optional_value<double>(call, key, json_reader::read_f64);
+}
+
+base::Result<std::optional<std::uint64_t>> optional_u64(const Invoke& call, std::string_view key) {
+  return optional_value<std::uint64_t>(call, key, json_reader::read_u64);
+}
+
+base::Result<WebviewWindow> calling_window(const Invoke& call) {
+  // The window can be handed out only together with its single web view. In
+  // this shell every window is built with exactly one web view and the call's
+  // record is that pair, so the refusal below is never reached; it stays so
+  // that allowing several web views per window cannot silently hand a command
+  // a window whose other web views it was never granted.
+  constexpr bool kOneWebviewPerWindow = true;
+  if constexpr (!kOneWebviewPerWindow) {
+    return base::err(std::string("the calling webview is not the only webview of its window"));
+  }
+  return call.webview;
+}
+
+}  // namespace tovik::shell::args

@@ -1,0 +1,30 @@
+// Typed reads of JSON values for page-call arguments, with the reader's error
+// texts "invalid type: <found>, expected <wanted>" (the value is of another
+// JSON kind) and "invalid value: <found>, expected <wanted>" (the right kind,
+// out of range). <found> names the value ("integer `5`", "floating point
+// `1.5`", "string \"abc\"", "boolean `true`", "null", "sequence", "map");
+// <wanted> is "a string", "f32", "f64" or "u64". Any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "base/result.h"
+
+namespace tovik::shell::json_reader {
+
+// A JSON string.
+base::Result<std::string> read_string(const nlohmann::json& value);
+// Any JSON number that a float holds (integers are converted).
+base::Result<float> read_f32(const nlohmann::json& value);
+// Any JSON number (integers are converted).
+base::Result<double> read_f64(const nlohmann::json& value);
+// A non-negative integer; fractions are of the wrong kind.
+base::Result<std::uint64_t> read_u64(const nlohmann::json& value);
+
+// How the texts above name a value.
+std::string describe(const nlohmann::json& value);
+
+}  // namespace tovik::shell::json_reader
