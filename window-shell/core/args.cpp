@@ -74,15 +74,11 @@ base::Result<std::optional<std::uint64_t>> optional_u64(const Invoke& call, std:
 }
 
 base::Result<WebviewWindow> calling_window(const Invoke& call) {
-  // The window can be handed out only together with its single web view. In
-  // this shell every window is built with exactly one web view and the call's
-  // record is that pair, so the refusal below is never reached; it stays so
-  // that allowing several web views per window cannot silently hand a command
-  // a window whose other web views it was never granted.
-  constexpr bool kOneWebviewPerWindow = true;
-  if constexpr (!kOneWebviewPerWindow) {
-    return base::err(std::string("the calling webview is not the only webview of its window"));
-  }
+  // A window can be handed to a command only together with its single web
+  // view. Every window of this shell is built with exactly one web view and
+  // the call's record is that pair, so the call's web view is the answer. A
+  // shell that allowed several web views per window would have to refuse
+  // here.
   return call.webview;
 }
 
