@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "base/text.h"
 #include "base/utf8.h"
@@ -102,7 +101,9 @@ bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A'
 std::optional<std::u32string> map_piece(std::u32string_view piece, bool at_label_start) {
   std::string ace;
   if (idn2_label(base::encode_utf8(piece), ace) != IDN2_OK) {
-    if (at_label_start || idn2_label("0" + base::encode_utf8(piece), ace) != IDN2_OK) return std::nullopt;
+    std::string behind_zero(1, '0');
+    behind_zero += base::encode_utf8(piece);
+    if (at_label_start || idn2_label(behind_zero, ace) != IDN2_OK) return std::nullopt;
     auto unicode = unicode_of(ace);
     if (!unicode || unicode->empty() || unicode->front() != U'0') return std::nullopt;
     return unicode->substr(1);
@@ -156,7 +157,8 @@ std::optional<std::string> label_to_ascii(std::u32string_view label) {
   if (is_ascii(*mapped)) return narrow(*mapped);
   auto encoded = punycode_encode(*mapped);
   if (!encoded) return std::nullopt;
-  return std::string(kAcePrefix) + *encoded;
+  encoded->insert(0, kAcePrefix);
+  return encoded;
 }
 
 // An ACE label must decode to a non-ASCII label already in its mapped form:
@@ -183,8 +185,11 @@ std::optional<std::string> uts46_to_ascii(std::string_view domain) {
       out += lower;
     } else {
       auto ascii = label_to_ascii(label);
-      // A label that maps to something with a dot in it ("⒈") is refused.
+      // A label that maps to something with a dot in it ("⒈") is refused, and
+      // one that maps to an ACE label ("ｘｎ--...") must be a valid one, the
+      // same as if it had been given in ASCII.
       if (!ascii || ascii->find('.') != std::string::npos) return std::nullopt;
+      if (has_ace_prefix(*ascii) && !is_valid_ace_label(*ascii)) return std::nullopt;
       out += *ascii;
     }
     if (end == text.size()) return out;
