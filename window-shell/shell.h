@@ -114,6 +114,8 @@ class WebviewWindow {
 
   struct Record;  // the shared, thread-safe record behind the handle
   explicit WebviewWindow(std::shared_ptr<Record> record);
+  // For the shell's own code; the record's GTK pointers are GUI-thread only.
+  const std::shared_ptr<Record>& record() const { return record_; }
 
  private:
   std::shared_ptr<Record> record_;

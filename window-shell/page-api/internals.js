@@ -11,6 +11,7 @@
   var isView = ArrayBuffer.isView;
   var parse = JSON.parse;
   var stringify = JSON.stringify;
+  var fromCharCode = String.fromCharCode;
   var listeners = Object.create(null);
   var nextListenerId = 1;
 
@@ -22,17 +23,27 @@
     throw reply.slice(1);
   }
 
+  // The message channel carries no ArrayBuffers, so bytes travel as a string
+  // with one code unit (0..255) per byte.
+  function latin1(bytes) {
+    var parts = [];
+    for (var i = 0; i < bytes.length; i += 8192) {
+      parts.push(fromCharCode.apply(null, bytes.subarray(i, i + 8192)));
+    }
+    return parts.join("");
+  }
+
+  function message(cmd, args) {
+    if (args instanceof ArrayBuffer) return { k: key, c: cmd, b: latin1(new Uint8Array(args)) };
+    if (isView(args)) {
+      return { k: key, c: cmd, b: latin1(new Uint8Array(args.buffer, args.byteOffset, args.byteLength)) };
+    }
+    return { k: key, c: cmd, p: stringify(args === undefined ? {} : args) };
+  }
+
   function invoke(cmd, args) {
-    var payload;
     try {
-      if (args instanceof ArrayBuffer) {
-        payload = args;
-      } else if (isView(args)) {
-        payload = args.buffer.slice(args.byteOffset, args.byteOffset + args.byteLength);
-      } else {
-        payload = stringify(args === undefined ? {} : args);
-      }
-      return post({ k: key, c: String(cmd), p: payload }).then(settle, function (e) {
+      return post(message(String(cmd), args)).then(settle, function (e) {
         throw typeof e === "string" ? e : String(e && e.message !== undefined ? e.message : e);
       });
     } catch (e) {

@@ -1,0 +1,38 @@
+#include "window-shell/gtk/bridge_protocol.h"
+
+#include "window-shell/url.h"
+
+namespace tovik::shell {
+
+CallOrigin call_origin_of(std::string_view address) {
+  auto url = Url::parse(address);
+  if (!url) return {CallOrigin::Kind::Remote, std::nullopt};
+  if (url->scheme() == k_asset_scheme && url->host() == k_asset_host) {
+    return {CallOrigin::Kind::Local, std::nullopt};
+  }
+  return {CallOrigin::Kind::Remote, std::move(*url)};
+}
+
+std::string json_text(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string success_reply(const nlohmann::json& value) { return "1" + json_text(value); }
+
+std::string error_reply(std::string_view error) {
+  std::string reply;
+  reply.reserve(error.size() + 1);
+  reply += '0';
+  reply += error;
+  return reply;
+}
+
+std::string plugin_not_found_text(std::string_view group) {
+  return "plugin " + std::string(group) + " not found";
+}
+
+std::string command_not_found_text(std::string_view key) {
+  return "Command " + std::string(key) + " not found";
+}
+
+}  // namespace tovik::shell

@@ -1,0 +1,25 @@
+// The scripts the shell puts at the start of every top-level document of a
+// web view, in the order they run. Pure; any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "window-shell/context.h"
+
+namespace tovik::shell {
+
+// The context's global scripts (only when the config exposes the global API),
+// then the internal interface carrying `ipc_key`, then the window's own script.
+std::vector<std::string> initialization_scripts(const AppContext& context, std::string_view ipc_key,
+                                                const std::optional<std::string>& window_script);
+
+// A fresh call key: 128 random bits as 32 lower-case hex digits.
+std::string new_ipc_key();
+
+// Compares two keys in time independent of where they differ.
+bool same_key(std::string_view a, std::string_view b);
+
+}  // namespace tovik::shell

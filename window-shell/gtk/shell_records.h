@@ -1,0 +1,80 @@
+// The shared records behind the shell's handles (shell.h). Fields marked
+// "GUI thread" are touched only there; the rest is immutable or guarded.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "window-shell/gtk/gui_dispatcher.h"
+#include "window-shell/gtk/page_listeners.h"
+#include "window-shell/gtk/window_registry.h"
+#include "window-shell/shell.h"
+
+namespace tovik::shell {
+
+struct AppHandle::Core {
+  Core(AppContext context, CommandHandler handler);
+
+  const AppContext context;
+  const CommandHandler handler;
+  const std::shared_ptr<GuiDispatcher> gui;
+  WindowRegistry windows;
+
+  std::mutex state_mutex;
+  std::map<std::type_index, std::shared_ptr<void>> states;  // guarded by state_mutex
+
+  using NativeListener = std::function<void(const nlohmann::json&)>;
+  std::mutex listener_mutex;
+  std::multimap<std::string, std::shared_ptr<NativeListener>> native_listeners;  // guarded
+
+  // GUI thread.
+  WebKitWebContext* web_context = nullptr;
+  GMainLoop* loop = nullptr;
+  std::optional<int> exit_code;  // the first exit request wins
+};
+
+struct WebviewWindow::Record {
+  Record(std::string label, std::shared_ptr<AppHandle::Core> app);
+
+  const std::string label;
+  const std::shared_ptr<AppHandle::Core> app;
+  // False once the window is destroyed; read from any thread.
+  std::atomic<bool> alive{true};
+
+  // GUI thread.
+  GtkWidget* window = nullptr;
+  WebKitWebView* webview = nullptr;
+  std::string ipc_key;
+  std::vector<std::function<void(const WindowEvent&)>> event_listeners;
+  PageListeners page_listeners;
+  GdkRectangle last_frame{0, 0, 0, 0};
+};
+
+struct Resolver::State {
+  State(std::shared_ptr<GuiDispatcher> gui, WebKitScriptMessageReply* reply, JSCContext* js);
+  ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  // Sends `reply_text` to the page: at once on the GUI thread, posted
+  // otherwise.
+  void deliver(std::shared_ptr<State> self, std::string reply_text);
+
+  const std::shared_ptr<GuiDispatcher> gui;
+  std::atomic<bool> answered{false};
+  // GUI thread; both referenced, released on the GUI thread.
+  WebKitScriptMessageReply* reply;
+  JSCContext* js;
+};
+
+}  // namespace tovik::shell

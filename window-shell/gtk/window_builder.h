@@ -1,0 +1,17 @@
+// Builds a window with its single web view from the window-builder options.
+// GUI thread.
+#pragma once
+
+#include <memory>
+
+#include "base/result.h"
+#include "window-shell/shell.h"
+
+namespace tovik::shell {
+
+base::Result<WebviewWindow> build_window(const std::shared_ptr<AppHandle::Core>& app, WindowOptions options);
+
+// Hands `event` to the window's listeners. GUI thread.
+void notify_window_event(WebviewWindow::Record& record, const WindowEvent& event);
+
+}  // namespace tovik::shell

@@ -1,0 +1,130 @@
+#include "window-shell/gtk/bridge_protocol.h"
+
+#include <gtest/gtest.h>
+
+#include "window-shell/gtk/init_scripts.h"
+#include "window-shell/gtk/page_listeners.h"
+#include "window-shell/gtk/shell_commands.h"
+
+namespace tovik::shell {
+namespace {
+
+using nlohmann::json;
+
+TEST(CallOrigin, LocalOnlyForTheAppSchemeAndHost) {
+  struct Case {
+    const char* address;
+    CallOrigin::Kind kind;
+  };
+  const Case cases[] = {
+      {"tovik://localhost/index.html", CallOrigin::Kind::Local},
+      {"tovik://localhost/", CallOrigin::Kind::Local},
+      {"TOVIK://localhost/x", CallOrigin::Kind::Local},  // schemes are lower-cased
+      {"tovik://LOCALHOST/x", CallOrigin::Kind::Remote},  // hosts of other schemes keep their case
+      {"tovik://other/index.html", CallOrigin::Kind::Remote},
+      {"https://localhost/", CallOrigin::Kind::Remote},
+      {"https://app.tovik.localhost/page", CallOrigin::Kind::Remote},
+      {"", CallOrigin::Kind::Remote},
+  };
+  for (const auto& c : cases) EXPECT_EQ(call_origin_of(c.address).kind, c.kind) << c.address;
+  auto remote = call_origin_of("https://App.Tovik.Localhost/page?q=1");
+  ASSERT_TRUE(remote.url);
+  EXPECT_EQ(remote.url->href(), "https://app.tovik.localhost/page?q=1");
+  // An address that does not parse carries no URL, which no remote grant admits.
+  EXPECT_FALSE(call_origin_of("not a url").url);
+}
+
+TEST(Replies, CarryTheValueOrThePlainErrorText) {
+  EXPECT_EQ(success_reply(json{{"a", 1}}), R"(1{"a":1})");
+  EXPECT_EQ(success_reply(nullptr), "1null");
+  EXPECT_EQ(error_reply("Command x not found"), "0Command x not found");
+  EXPECT_EQ(error_reply(""), "0");
+  // Text that is not UTF-8 is replaced, not a failure of the answer.
+  EXPECT_EQ(success_reply(json("a\xff")), "1\"a\xEF\xBF\xBD\"");
+  EXPECT_EQ(plugin_not_found_text("tray"), "plugin tray not found");
+  EXPECT_EQ(command_not_found_text("fenu_devtools"), "Command fenu_devtools not found");
+}
+
+AppContext context_with(bool expose, std::optional<std::vector<std::string>> globals) {
+  AppContext context;
+  context.config.expose_global_api = expose;
+  context.global_scripts = std::move(globals);
+  return context;
+}
+
+TEST(InitScripts, GlobalApiThenInternalsThenTheWindowsOwn) {
+  auto context = context_with(true, std::vector<std::string>{"GLOBAL1", "GLOBAL2"});
+  auto scripts = initialization_scripts(context, "0123abcd", std::string("OWN"));
+  ASSERT_EQ(scripts.size(), 4u);
+  EXPECT_EQ(scripts[0], "GLOBAL1");
+  EXPECT_EQ(scripts[1], "GLOBAL2");
+  EXPECT_NE(scripts[2].find("var key = \"0123abcd\";"), std::string::npos);
+  EXPECT_EQ(scripts[2].find("@@TOVIK_IPC_KEY@@"), std::string::npos);
+  EXPECT_EQ(scripts[3], "OWN");
+
+  // Without the global API (or without a list) only the internals remain.
+  for (auto& other : {context_with(false, std::vector<std::string>{"GLOBAL1"}), context_with(true, std::nullopt)}) {
+    auto only = initialization_scripts(other, "k", std::nullopt);
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_NE(only[0].find("__TOVIK_SHELL_INTERNALS__"), std::string::npos);
+  }
+}
+
+TEST(IpcKey, RandomHexOf128Bits) {
+  std::string a = new_ipc_key(), b = new_ipc_key();
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(same_key(a, a));
+  EXPECT_FALSE(same_key(a, b));
+  EXPECT_FALSE(same_key(a, a.substr(0, 31)));
+  EXPECT_FALSE(same_key("", a));
+}
+
+TEST(PageListeners, TrackIdsPerEvent) {
+  PageListeners listeners;
+  listeners.add("tovik://a", 1);
+  listeners.add("tovik://a", 2);
+  listeners.add("tovik://a", 1);  // once only
+  listeners.add("tovik://b", 3);
+  ASSERT_TRUE(listeners.ids("tovik://a"));
+  EXPECT_EQ(*listeners.ids("tovik://a"), (std::vector<std::uint64_t>{1, 2}));
+  listeners.remove("tovik://a", 1);
+  listeners.remove("tovik://a", 9);
+  EXPECT_EQ(*listeners.ids("tovik://a"), (std::vector<std::uint64_t>{2}));
+  listeners.remove("tovik://a", 2);
+  EXPECT_EQ(listeners.ids("tovik://a"), nullptr);
+  listeners.clear();
+  EXPECT_EQ(listeners.ids("tovik://b"), nullptr);
+}
+
+TEST(PageListeners, DispatchScriptQuotesNameAndPayloadAsJson) {
+  // (U+2028 may stand raw in a JavaScript string literal.)
+  std::string script = event_dispatch_script("a\"b\\", json{{"x", "\xE2\x80\xA8"}}, {4, 5});
+  EXPECT_NE(script.find("var e=\"a\\\"b\\\\\",p={\"x\":\"\xE2\x80\xA8\"},ids=[4,5];"), std::string::npos)
+      << script;
+}
+
+TEST(AppGroup, AnswersFromTheContext) {
+  AppContext context;
+  context.config.product_name = "Tovik-typing";
+  context.config.version = "2.5.0";
+  context.config.identifier = "example.tovik.desktop.typing";
+  EXPECT_EQ(app_group_answer("name", context), json("Tovik-typing"));
+  EXPECT_EQ(app_group_answer("version", context), json("2.5.0"));
+  EXPECT_EQ(app_group_answer("identifier", context), json("example.tovik.desktop.typing"));
+  EXPECT_EQ(app_group_answer("tovik_shell_version", context), json(k_shell_version));
+  EXPECT_EQ(app_group_answer("supports_multiple_windows", context), json(true));
+  EXPECT_EQ(app_group_answer("register_listener", context), json(nullptr));
+  EXPECT_EQ(app_group_answer("remove_listener", context), json(nullptr));
+  EXPECT_EQ(app_group_answer("app_hide", context), std::nullopt);
+
+  unsetenv("APPIMAGE");
+  EXPECT_EQ(app_group_answer("bundle_type", context), json(nullptr));
+  setenv("APPIMAGE", "/home/u/Applications/Tovik.AppImage", 1);
+  EXPECT_EQ(app_group_answer("bundle_type", context), json("appimage"));
+  unsetenv("APPIMAGE");
+}
+
+}  // namespace
+}  // namespace tovik::shell
