@@ -164,7 +164,9 @@ base::Result<void, VaultFailure> VaultEntry::set_secret(std::string_view text) c
   const Attributes all = attributes(
       {{"service", &service_}, {"username", &account_}, {"target", &target}, {"application", &application}});
   const std::string label = item_label(service_, account_);
-  if (!secret_service_store_sync(service->get(), item_schema(), all.get(), SECRET_COLLECTION_DEFAULT,
+  // No schema here: libsecret would add an "xdg:schema" attribute of its own,
+  // and the item carries the family's attributes only (and our name).
+  if (!secret_service_store_sync(service->get(), nullptr, all.get(), SECRET_COLLECTION_DEFAULT,
                                  label.c_str(), value.get(), nullptr, &error)) {
     return Err{failure_from(error, "the secret cannot be stored")};
   }

@@ -116,12 +116,18 @@ CURL* build_configured(const SigninClient::Settings& settings, std::string_view 
                 CURLE_OK &&
             curl_easy_setopt(curl, CURLOPT_USERAGENT, settings.user_agent.c_str()) == CURLE_OK;
   if (ok && !trust_cert.empty()) {
-    // The extra certificate is added to the system store, which stays in use.
-    const auto pem = read_file(trust_cert);
-    if (!pem) {
+    // A certificate blob replaces curl's CA file, so the blob carries the
+    // system bundle followed by the extra certificate: both stay trusted.
+    const auto extra = read_file(trust_cert);
+    if (!extra) {
       ok = false;
     } else {
-      curl_blob blob{const_cast<char*>(pem->data()), pem->size(), CURL_BLOB_COPY};
+      char* system_bundle = nullptr;
+      curl_easy_getinfo(curl, CURLINFO_CAINFO, &system_bundle);
+      std::string pem = system_bundle != nullptr ? read_file(system_bundle).value_or("") : "";
+      if (!pem.empty() && pem.back() != '\n') pem += '\n';
+      pem += *extra;
+      curl_blob blob{pem.data(), pem.size(), CURL_BLOB_COPY};
       ok = curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob) == CURLE_OK;
     }
   }

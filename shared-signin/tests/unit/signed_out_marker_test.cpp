@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shared-signin/tests/support/temp_dir.h"
+
 namespace tovik::signin {
 namespace {
 
@@ -59,18 +61,14 @@ TEST(NextMarkerValue, IsTheLargerOfNowAndPreviousPlusOne) {
 
 class MarkerFile : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tovik-marker-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(temp_.path().empty()); }
   void write(const std::string& content) { std::ofstream(dir_ / "signed-out-at", std::ios::binary) << content; }
   std::string content() {
     std::ifstream in(dir_ / "signed-out-at", std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
-  std::filesystem::path dir_;
+  test_support::TempDir temp_;
+  const std::filesystem::path& dir_ = temp_.path();
 };
 
 TEST_F(MarkerFile, MissingOrUnreadableReadsAsZero) {
