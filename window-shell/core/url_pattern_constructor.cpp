@@ -2,7 +2,9 @@
 // of a whole pattern ("https://*.example.com:8080/path?query#hash") and cuts
 // it into its components, leaving groups ("{...}") and escapes intact for the
 // pattern-string parser of each component.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/utf8.h"

@@ -424,16 +424,17 @@ class ComponentMatcher {
         return false;
       }
       case PartType::FullWildcard: {  // .* : greedy, longest first
-        std::vector<std::size_t> ends{pos};
         std::size_t end = pos;
         while (end < in_.size() && !is_line_terminator(end)) {
           end = std::min(in_.size(), end + sequence_length(static_cast<unsigned char>(in_[end])));
-          ends.push_back(end);
         }
-        for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
-          if (next(*it)) return true;
+        for (;;) {
+          if (next(end)) return true;
+          if (end == pos) return false;
+          do {
+            --end;  // back to the start of the previous code point
+          } while (end > pos && (static_cast<unsigned char>(in_[end]) & 0xC0) == 0x80);
         }
-        return false;
       }
       case PartType::Regexp: {  // a custom body: longest match first
         const std::regex& re = *c_.regexps_[i];

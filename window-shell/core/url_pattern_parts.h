@@ -6,7 +6,9 @@
 // that an optional iteration may not match the empty string) without building
 // that expression: fixed texts and wildcards are matched directly, and only
 // the bodies of custom regexp groups go through std::regex (ECMAScript
-// grammar), one group at a time. Pure; any thread.
+// grammar), one group at a time. Matching recurses once per repetition that a
+// repeating group ("/:a*") takes, so such patterns suit bounded inputs; plain
+// wildcards and fixed text do not recurse per character. Pure; any thread.
 #pragma once
 
 #include <cstddef>
