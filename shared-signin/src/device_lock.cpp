@@ -106,7 +106,10 @@ LockOutcome acquire_device_lock(const std::filesystem::path& dir, std::chrono::m
   // write to. Work only in a real directory of our own, opened without
   // following a link, so that nobody else can plant or watch our lock and
   // marker there.
-  const Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  // A trailing "/" would make the system follow a final symbolic link.
+  std::string name = dir.native();
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  const Fd dir_fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dir_fd.get() < 0) {
     if (errno == ELOOP || errno == ENOTDIR) {
       return LockOutcome::failed("the sign-in directory is not a directory of its own");

@@ -153,6 +153,7 @@ TEST_F(DeviceLockTest, ASymbolicLinkAsTheDirectoryIsRefused) {
   fs::create_directory_symlink(base_ / "elsewhere", dir_);
   const LockOutcome outcome = acquire_device_lock(dir_, 0ms);
   EXPECT_EQ(outcome.kind(), LockOutcome::Kind::Failed);
+  EXPECT_EQ(acquire_device_lock(dir_.native() + "/", 0ms).kind(), LockOutcome::Kind::Failed);
   EXPECT_FALSE(fs::exists(base_ / "elsewhere" / "device.lock"));
   EXPECT_EQ(fs::status(base_ / "elsewhere").permissions() & fs::perms::all, fs::perms(0755));
 }

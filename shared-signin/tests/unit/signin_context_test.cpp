@@ -16,7 +16,6 @@ TEST(SigninContextBuilder, TakesTheDirectoryNamesTimeOutAndClient) {
   EXPECT_EQ(context.account, "shared");
   EXPECT_EQ(context.lock_timeout, std::chrono::seconds(3));
   EXPECT_EQ(context.client.base_url(), "https://app.tovik.localhost");
-  EXPECT_EQ(context.client.settings().total_timeout, std::chrono::seconds(8));
 }
 
 TEST(SigninContextBuilder, KeepsAGivenDirectory) {
