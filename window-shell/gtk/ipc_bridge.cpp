@@ -23,15 +23,19 @@ struct Js {
   Js& operator=(const Js&) = delete;
 };
 
-std::optional<std::string> string_property(JSCValue* object, const char* name) {
-  Js value(jsc_value_object_get_property(object, name));
-  if (value.value == nullptr || !jsc_value_is_string(value.value)) return std::nullopt;
-  GBytes* bytes = jsc_value_to_string_as_bytes(value.value);
+std::string utf8_of(JSCValue* string) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(string);
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   std::string text(data != nullptr ? data : "", size);
   g_bytes_unref(bytes);
   return text;
+}
+
+std::optional<std::string> string_property(JSCValue* object, const char* name) {
+  Js value(jsc_value_object_get_property(object, name));
+  if (value.value == nullptr || !jsc_value_is_string(value.value)) return std::nullopt;
+  return utf8_of(value.value);
 }
 
 // Raw bytes travel as a string of code units 0..255, one per byte: the
@@ -53,7 +57,24 @@ std::optional<std::vector<std::uint8_t>> bytes_from_latin1(std::string_view utf8
   return bytes;
 }
 
-// The call body: JSON text ("p"), or raw bytes ("b").
+// Long string arguments that came beside the JSON text ("s": name -> text),
+// put back into the argument object.
+bool add_long_strings(JSCValue* message, nlohmann::json& args) {
+  if (!jsc_value_object_has_property(message, "s")) return true;
+  Js strings(jsc_value_object_get_property(message, "s"));
+  if (!args.is_object() || !jsc_value_is_object(strings.value)) return false;
+  gchar** names = jsc_value_object_enumerate_properties(strings.value);
+  bool ok = true;
+  for (gchar** name = names; ok && name != nullptr && *name != nullptr; ++name) {
+    Js value(jsc_value_object_get_property(strings.value, *name));
+    ok = jsc_value_is_string(value.value);
+    if (ok) args[*name] = utf8_of(value.value);
+  }
+  g_strfreev(names);
+  return ok;
+}
+
+// The call body: JSON text ("p", with "s" beside it), or raw bytes ("b").
 std::optional<Payload> payload_property(JSCValue* object) {
   if (jsc_value_object_has_property(object, "b")) {
     auto latin1 = string_property(object, "b");
@@ -69,7 +90,7 @@ std::optional<Payload> payload_property(JSCValue* object) {
   const char* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   auto json = nlohmann::json::parse(text, text + size, nullptr, /*allow_exceptions=*/false);
   g_bytes_unref(bytes);
-  if (json.is_discarded()) return std::nullopt;
+  if (json.is_discarded() || !add_long_strings(object, json)) return std::nullopt;
   return Payload(std::move(json));
 }
 

@@ -12,6 +12,9 @@
   var parse = JSON.parse;
   var stringify = JSON.stringify;
   var fromCharCode = String.fromCharCode;
+  var keys = Object.keys;
+  var getPrototypeOf = Object.getPrototypeOf;
+  var objectPrototype = Object.prototype;
   var listeners = Object.create(null);
   var nextListenerId = 1;
 
@@ -33,12 +36,33 @@
     return parts.join("");
   }
 
+  // Long string arguments of a plain object travel beside its JSON text
+  // rather than inside it, which spares both ends escaping and scanning
+  // them. The shell puts them back under their keys.
+  var LONG = 65536;
+  function longStrings(args) {
+    if (args === null || typeof args !== "object" || getPrototypeOf(args) !== objectPrototype ||
+        typeof args.toJSON === "function") {
+      return null;
+    }
+    var names = keys(args), found = null;
+    for (var i = 0; i < names.length; i++) {
+      var value = args[names[i]];
+      if (typeof value === "string" && value.length >= LONG) (found || (found = {}))[names[i]] = value;
+    }
+    return found;
+  }
+
   function message(cmd, args) {
     if (args instanceof ArrayBuffer) return { k: key, c: cmd, b: latin1(new Uint8Array(args)) };
     if (isView(args)) {
       return { k: key, c: cmd, b: latin1(new Uint8Array(args.buffer, args.byteOffset, args.byteLength)) };
     }
-    return { k: key, c: cmd, p: stringify(args === undefined ? {} : args) };
+    var long = longStrings(args);
+    if (long === null) return { k: key, c: cmd, p: stringify(args === undefined ? {} : args) };
+    var rest = {}, names = keys(args);
+    for (var i = 0; i < names.length; i++) if (!(names[i] in long)) rest[names[i]] = args[names[i]];
+    return { k: key, c: cmd, p: stringify(rest), s: long };
   }
 
   function invoke(cmd, args) {

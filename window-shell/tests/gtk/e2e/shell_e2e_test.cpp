@@ -308,6 +308,18 @@ TEST(Invoke, RoundTripsValuesErrorsAndBytes) {
                 {"n", 1.5}, {"big", 9007199254740991LL}, {"list", {1, nullptr, true}}, {"object", {{"x", "y"}}}};
   EXPECT_EQ(invoke(*window, "test_echo", value.dump()), ok(value));
   EXPECT_EQ(invoke(*window, "test_echo", value.dump(), "window.__TOVIK_SHELL_INTERNALS__"), ok(value));
+  // Long string arguments travel beside the JSON text and come back in place,
+  // also where they hide in an array, and in arguments with their own toJSON.
+  EXPECT_EQ(js(*window, R"(
+    var long = "\u00e9\u2028\"\\x".repeat(20000), results = [];
+    var cases = [{ a: 1, long: long, nested: { x: "y" }, z: long.slice(3) }, [long, 2],
+                 { toJSON: function () { return { made: long }; } }];
+    for (var i = 0; i < cases.length; i++) {
+      var back = await window.__TOVIK_SHELL__.core.invoke("test_echo", cases[i]);
+      results.push(JSON.stringify(back) === JSON.stringify(cases[i]));
+    }
+    return results;)"),
+            json({true, true, true}));
   // Without arguments the payload is an empty object.
   EXPECT_EQ(invoke(*window, "test_echo", "undefined"), ok(json::object()));
 
