@@ -1,0 +1,136 @@
+// The gate and app-ready commands through real page calls: the own panel page
+// may show the main window early and say it is ready; pages on the service's
+// other hosts are refused; granted names without a command are not found.
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/e2e/support/e2e_test.h"
+// After every other header: it brings Xlib.
+#include "tests/e2e/main_x_windows.h"
+
+namespace tovik::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+class MainCommands : public E2eTest {};
+
+std::string query_encode(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The probe page's address on `origin`, running `calls` ([command, args]
+// pairs) and then the rest of the query.
+std::string probe(std::string_view origin, const json& calls, std::string_view more = {}) {
+  std::string url = std::string(origin) + "/app/main-probe?calls=" + query_encode(calls.dump());
+  if (!more.empty()) url += "&" + std::string(more);
+  return url;
+}
+
+json results_of(const std::vector<fake::Report>& reports) {
+  return reports.empty() ? json() : reports.front().body.value("results", json());
+}
+
+// One [command, args] pair of the probe's list.
+json call(std::string name, json args = json::object()) { return json::array({std::move(name), std::move(args)}); }
+
+const json kNull = json::object({{"ok", nullptr}});
+json error(std::string text) { return json::object({{"err", std::move(text)}}); }
+
+TEST_F(MainCommands, OwnPageShowsTheMainWindowEarlyAndSaysItIsReady) {
+  auto* session = new_session("gate");
+  ASSERT_TRUE(session);
+  const std::string mark = unique_text("gate");
+  // Extra keys are ignored; the page opts out of the automatic ready call and
+  // says it is ready 3 s after its gate calls.
+  const json calls = json::array({call("tovik_gate_open"), call("tovik_gate_show", {{"extra", 1}})});
+  auto* program = start(*session, {.args = {probe(service_base(), calls, "manual=1&ready_after=3000&m=" + mark)},
+                                   .env = {{"TOVIK_SHARED_SIGNIN", "0"}}});
+  ASSERT_TRUE(program);
+
+  auto reports = service().wait_for_reports(page_report("main-probe", mark), 1, 20s);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(results_of(reports), json::array({kNull, kNull}));
+
+  // Shown behind the splash, which stays: the gate neither closes it nor
+  // marks the page ready.
+  std::vector<ShownWindow> windows;
+  for (int i = 0; i < 50 && !has_window_sized(windows, 1280, 800); ++i) {
+    std::this_thread::sleep_for(100ms);
+    windows = viewable_windows_of(program->pid());
+  }
+  EXPECT_TRUE(has_window_sized(windows, 1280, 800));
+  EXPECT_TRUE(has_window_sized(windows, 640, 400));
+
+  auto ready = service().wait_for_reports(
+      [&](const fake::Report& r) { return page_report("main-probe", mark)(r) && r.body.value("event", "") == "ready"; },
+      1, 20s);
+  ASSERT_EQ(ready.size(), 1u);
+  // The watchdog looked at 1.5 s and went on waiting: no line before the ready call.
+  EXPECT_TRUE(program->stderr_matching(containing("splash: closed after")).empty());
+  EXPECT_EQ(ready.front().body.value("result", json()), kNull);
+  auto line = program->wait_for_stderr(std::regex(R"(^splash: closed after [0-9]+ ms \(page ready\)$)"), 10s);
+  EXPECT_TRUE(line);
+}
+
+TEST_F(MainCommands, PagesOnOtherHostsOfTheServiceAreNotTheAppsOwn) {
+  auto* session = new_session("foreign");
+  ASSERT_TRUE(session);
+  const std::string mark = unique_text("foreign");
+  const json calls = json::array({call("tovik_gate_open"), call("tovik_gate_show"), call("tovik_app_ready")});
+  const std::string globe = probe("https://globe.tovik.localhost", calls, "manual=1&m=" + mark);
+  const std::string other = probe("https://other.tovik.localhost", calls, "manual=1&m=" + mark + "&go=" + query_encode(globe));
+  auto* program = start(*session, {.args = {probe(service_base(), json::array(), "manual=1&go=" + query_encode(other))},
+                                   .env = {{"TOVIK_SHARED_SIGNIN", "0"}}});
+  ASSERT_TRUE(program);
+
+  const json refused = json::array({error("gate: not the application's own page"),
+                                    error("gate: not the application's own page"),
+                                    error("ready: not the application's own page")});
+  for (const char* host : {"other.tovik.localhost", "globe.tovik.localhost"}) {
+    auto reports = service().wait_for_reports(
+        [&](const fake::Report& r) { return page_report("main-probe", mark)(r) && r.host == host; }, 1, 20s);
+    ASSERT_EQ(reports.size(), 1u) << host;
+    EXPECT_EQ(results_of(reports), refused) << host;
+  }
+  // Nothing was shown early.
+  auto windows = viewable_windows_of(program->pid());
+  EXPECT_FALSE(has_window_sized(windows, 1280, 800));
+}
+
+TEST_F(MainCommands, GrantedNamesWithoutACommandAreNotFound) {
+  auto* session = new_session("not-found");
+  ASSERT_TRUE(session);
+  const std::string mark = unique_text("not-found");
+  const json calls = json::array({call("fenu_devtools"), call("fenu_private_window"),
+                                  call("fenu_set_options", {{"a", 1}}), call("TOVIK_APP_READY")});
+  auto* program = start(*session, {.args = {probe(service_base(), calls, "manual=1&m=" + mark)},
+                                   .env = {{"TOVIK_SHARED_SIGNIN", "0"}}});
+  ASSERT_TRUE(program);
+  auto reports = service().wait_for_reports(page_report("main-probe", mark), 1, 20s);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(results_of(reports), json::array({error("Command fenu_devtools not found"),
+                                              error("Command fenu_private_window not found"),
+                                              error("Command fenu_set_options not found"),
+                                              // No grant holds this spelling, so the access check stops it first.
+                                              error("Command TOVIK_APP_READY not allowed by ACL")}));
+}
+
+}  // namespace
+}  // namespace tovik::e2e
