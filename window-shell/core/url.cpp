@@ -8,6 +8,7 @@
 // into `href_`, and the accessors are offsets into it.
 #include "window-shell/url.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/utf8.h"
@@ -83,11 +84,22 @@ void shorten_path(Record& url) {
   if (!url.path.empty()) url.path.pop_back();
 }
 
+// The index of the first byte from `from` on that `stop` accepts, or the
+// size of `s`.
+template <class Stop>
+std::size_t find_stop(std::string_view s, std::ptrdiff_t from, Stop stop) {
+  std::size_t i = static_cast<std::size_t>(from);
+  while (i < s.size() && !stop(s[i])) ++i;
+  return i;
+}
+
 // Leading and trailing C0 controls and spaces go; tabs and newlines anywhere
 // go. Ill-formed UTF-8 is decoded the way a browser decodes it first.
 std::string preprocess(std::string_view raw) {
   std::string lossy;
-  if (!base::is_valid_utf8(raw)) {
+  bool ascii = true;
+  for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii && !base::is_valid_utf8(raw)) {
     lossy = base::utf8_lossy(raw);
     raw = lossy;
   }
@@ -95,8 +107,12 @@ std::string preprocess(std::string_view raw) {
   while (!raw.empty() && static_cast<unsigned char>(raw.back()) <= 0x20) raw.remove_suffix(1);
   std::string out;
   out.reserve(raw.size());
-  for (char c : raw) {
-    if (c != '\t' && c != '\n' && c != '\r') out += c;
+  for (std::size_t i = 0; i < raw.size();) {
+    const std::size_t end = find_stop(raw, static_cast<std::ptrdiff_t>(i), [](char b) {
+      return b == '\t' || b == '\n' || b == '\r';
+    });
+    out.append(raw, i, end - i);
+    i = end + 1;
   }
   return out;
 }
@@ -142,19 +158,28 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
   bool at_sign_seen = false, inside_brackets = false, password_token_seen = false;
   bool special = false;  // whether url.scheme is special; set with the scheme
   std::uint32_t port_value = 0;
+  std::ptrdiff_t p = 0;
+  // Query and fragment run to the end of the input or nearly, so they get
+  // room for all of it.
   const auto begin_query = [&] {
-    url.query.emplace();
+    url.query.emplace().reserve(in.size() - static_cast<std::size_t>(p));
     state = State::kQuery;
   };
   const auto begin_fragment = [&] {
-    url.fragment.emplace();
+    url.fragment.emplace().reserve(in.size() - static_cast<std::size_t>(p));
     state = State::kFragment;
   };
   // Moves to `next` without consuming the current character.
-  std::ptrdiff_t p = 0;
   const auto reprocess_in = [&](State next) {
     state = next;
     --p;
+  };
+  // The characters from the current one up to `end`, leaving the pointer on
+  // the last of them.
+  const auto run_until = [&](std::size_t end) {
+    const std::string_view run = std::string_view(in).substr(static_cast<std::size_t>(p), end - static_cast<std::size_t>(p));
+    p = static_cast<std::ptrdiff_t>(end) - 1;
+    return run;
   };
   const auto take_authority = [&] {
     url.username = base->username;
@@ -193,6 +218,7 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
             ++p;
           } else {
             url.opaque = true;
+            url.opaque_path.reserve(in.size());
             state = State::kOpaquePath;
           }
         } else {
@@ -450,11 +476,17 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
             begin_fragment();
           }
         } else {
-          append_encoded(buffer, static_cast<unsigned char>(c), EncodeSet::kPath);
+          // The rest of the segment at once.
+          const std::size_t end = find_stop(in, p, [special](char b) {
+            return b == '/' || b == '?' || b == '#' || (special && b == '\\');
+          });
+          append_encoded(buffer, run_until(end), EncodeSet::kPath);
         }
         break;
       }
 
+      // Like the path, the last three states take a whole run of characters
+      // at once: nothing in a run changes the state.
       case State::kOpaquePath:
         if (c == '?' || c == '#') {
           // Spaces right before the query or fragment are not part of the
@@ -466,7 +498,8 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
         } else if (c == '#') {
           begin_fragment();
         } else if (c != kEof) {
-          append_encoded(url.opaque_path, static_cast<unsigned char>(c), EncodeSet::kC0Control);
+          const std::size_t end = find_stop(in, p, [](char b) { return b == '?' || b == '#'; });
+          append_encoded(url.opaque_path, run_until(end), EncodeSet::kC0Control);
         }
         break;
 
@@ -474,13 +507,13 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
         if (c == '#') {
           begin_fragment();
         } else if (c != kEof) {
-          append_encoded(*url.query, static_cast<unsigned char>(c),
-                         special ? EncodeSet::kSpecialQuery : EncodeSet::kQuery);
+          const std::size_t end = find_stop(in, p, [](char b) { return b == '#'; });
+          append_encoded(*url.query, run_until(end), special ? EncodeSet::kSpecialQuery : EncodeSet::kQuery);
         }
         break;
 
       case State::kFragment:
-        if (c != kEof) append_encoded(*url.fragment, static_cast<unsigned char>(c), EncodeSet::kFragment);
+        if (c != kEof) append_encoded(*url.fragment, run_until(in.size()), EncodeSet::kFragment);
         break;
     }
     if (p >= n) break;
@@ -518,6 +551,12 @@ Url UrlParser::build(const Record& r) {
   Url u;
   std::string& h = u.href_;
   const auto here = [&h] { return static_cast<std::uint32_t>(h.size()); };
+  std::size_t size = r.scheme.size() + r.username.size() + r.password.size() + r.opaque_path.size() + 16;
+  size += r.host ? r.host->size() : 0;
+  for (const std::string& segment : r.path) size += segment.size() + 1;
+  size += r.query ? r.query->size() : 0;
+  size += r.fragment ? r.fragment->size() : 0;
+  h.reserve(size);
   h += r.scheme;
   u.scheme_end_ = here();
   h += ':';

@@ -244,12 +244,14 @@ std::string serialize_ipv6(const Ipv6Address& address) {
 }
 
 bool ends_in_a_number(std::string_view ascii_domain) {
-  std::vector<std::string_view> parts = split_dots(ascii_domain);
-  if (parts.back().empty()) {
-    if (parts.size() == 1) return false;
-    parts.pop_back();
+  // The last label, ignoring one trailing dot.
+  std::string_view rest = ascii_domain;
+  if (!rest.empty() && rest.back() == '.') {
+    if (rest.size() == 1) return false;
+    rest.remove_suffix(1);
   }
-  const std::string_view last = parts.back();
+  const std::size_t dot = rest.rfind('.');
+  const std::string_view last = dot == std::string_view::npos ? rest : rest.substr(dot + 1);
   if (last.empty()) return false;
   bool all_digits = true;
   for (char c : last) all_digits = all_digits && is_digit(c);
@@ -273,8 +275,10 @@ base::Result<std::string> parse_host(std::string_view input, bool special) {
     if (!ok) return base::err(kInvalidDomainChar);
     return host;
   }
-  const std::string decoded = percent_decode(input);
-  auto ascii = domain_to_ascii(base::is_valid_utf8(decoded) ? decoded : base::utf8_lossy(decoded));
+  // Percent-decoding can make ill-formed UTF-8 ("%FF"), which reads as U+FFFD.
+  std::string decoded = percent_decode(input);
+  if (input.find('%') != std::string_view::npos && !base::is_valid_utf8(decoded)) decoded = base::utf8_lossy(decoded);
+  auto ascii = domain_to_ascii(decoded);
   if (!ascii) return ascii;
   if (ends_in_a_number(*ascii)) {
     auto address = parse_ipv4(*ascii);
