@@ -46,7 +46,9 @@ const PARTS = {
     "%zz", "a^b", "a%00b", "a|b", "host%2fx", "ﬃ.com", "bücher.xn--3e0b707e", "\u00ad.com", "a\u200bb.com",
     "%e4%bd%a0.cn", "[::1]x", "x[::1]",
   ],
-  port: ["", "", "", ":", ":80", ":443", ":21", ":8080", ":65535", ":65536", ":0", ":0080", ":abc", ":99999999999", ":1 2"],
+  port: [
+    "", "", "", ":", ":80", ":443", ":21", ":8080", ":65535", ":65536", ":0", ":0080", ":abc", ":99999999999", ":1 2",
+  ],
   path: [
     "", "/", "/a/b", "/a/../b", "/./a", "/%2e%2E/x", "/a/%2e", "/..", "/a\\b", "/ä", "/a b", "/C:/x", "/c|/x",
     "//x", "/a/.", "/%", "/{}^`|", "/..\\..\\x", "/.%2e/", "/a/..%2F", "x/y", "/%7e~", "/\u00a0", "/C|",
@@ -59,7 +61,10 @@ const PARTS = {
     null, null, "http://example.org/foo/bar", "file:///C:/dir/file", "file://host/a/b", "sc://host/a/b",
     "http://user:pw@h:81/a?q#f", "sc:opaque", "https://[::1]/x/",
   ],
-  relative: ["", "../x", "?q", "#f", "//h/p", "x", "/y", "\\\\z", "C|/a", "..", "./.././a", "/c:/d", "..\\x", "  a b  ", "%2e%2e/x", "file:x", "http:x"],
+  relative: [
+    "", "../x", "?q", "#f", "//h/p", "x", "/y", "\\\\z", "C|/a", "..", "./.././a", "/c:/d", "..\\x", "  a b  ",
+    "%2e%2e/x", "file:x", "http:x",
+  ],
 };
 
 // Characters sprinkled in at random places to reach the less travelled paths.
@@ -137,7 +142,8 @@ const CATEGORIES = {
     theirs.href?.replace(/^(file:\/\/[^/]*)\/[A-Za-z]:[^/?#]+(\/|(?=[?#])|$)/, "$1/") === ours.href,
 };
 
-test("our URL parser agrees with node's URL on generated inputs", { skip: !probe && "TOVIK_BINARY_DIR is not set" }, () => {
+const skip = !probe && "TOVIK_BINARY_DIR is not set";
+test("our URL parser agrees with node's URL on generated inputs", { skip }, () => {
   assert.ok(existsSync(probe), `url_probe not built at ${probe}`);
   const cases = generate(INPUTS);
   const run = spawnSync(probe, [], {
@@ -164,6 +170,9 @@ test("our URL parser agrees with node's URL on generated inputs", { skip: !probe
     else unexplained.push({ ...c, ours, node: theirs });
   });
   const pct = ((100 * agree) / cases.length).toFixed(2);
-  console.log(`url differential: ${agree} of ${cases.length} agree (${pct}%); known categories: ${JSON.stringify(counts)}`);
+  const known = JSON.stringify(counts);
+  console.log(`url differential: ${agree} of ${cases.length} agree (${pct}%); known categories: ${known}`);
   assert.deepEqual(unexplained.slice(0, 20), [], `${unexplained.length} unexplained disagreements`);
+  // The known categories stay a small part of the whole.
+  assert.ok(agree >= 0.9 * cases.length, `only ${agree} agree`);
 });

@@ -177,7 +177,8 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
   // The characters from the current one up to `end`, leaving the pointer on
   // the last of them.
   const auto run_until = [&](std::size_t end) {
-    const std::string_view run = std::string_view(in).substr(static_cast<std::size_t>(p), end - static_cast<std::size_t>(p));
+    const auto from = static_cast<std::size_t>(p);
+    const std::string_view run = std::string_view(in).substr(from, end - from);
     p = static_cast<std::ptrdiff_t>(end) - 1;
     return run;
   };
