@@ -3,6 +3,7 @@
 #include <array>
 
 #include "src/main/gate_commands.h"
+#include "src/main/speech_commands.h"
 
 namespace tovik::app {
 namespace {
@@ -11,9 +12,9 @@ using enum CommandMode;
 
 // One row per command; a command's handler goes in its row.
 constexpr std::array kCommands{
-    CommandRow{"tts_stop", Sync, nullptr},
-    CommandRow{"tts_available", Sync, nullptr},
-    CommandRow{"tts_speak", Sync, nullptr},
+    CommandRow{"tts_stop", Sync, tts_stop},
+    CommandRow{"tts_available", Sync, tts_available},
+    CommandRow{"tts_speak", Sync, tts_speak},
     CommandRow{"tovik_gate_open", Sync, tovik_gate_open},
     CommandRow{"tovik_gate_show", Sync, tovik_gate_show},
     CommandRow{"tovik_app_ready", Sync, tovik_app_ready},

@@ -1,11 +1,19 @@
 #include "src/main/injected_page_scripts.h"
 
+#include <string>
+
 #include "page-scripts/injected_page_scripts.inc"
+#include "settings/build_settings.h"
+#include "src/main/page_script_domain.h"
 
 namespace tovik::app {
 
 std::string_view injected_page_scripts() {
-  return {k_injected_page_scripts, sizeof k_injected_page_scripts - 1};
+  // The domain is this executable's build setting, so it is written in here
+  // rather than when the blocks are joined.
+  static const std::string filled = with_service_domain(
+      std::string_view(k_injected_page_scripts, sizeof k_injected_page_scripts - 1), settings::service_domain);
+  return filled;
 }
 
 }  // namespace tovik::app

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "settings/build_settings.h"
 #include "src/main/injected_page_scripts.h"
+#include "src/main/page_script_domain.h"
 
 namespace tovik::app {
 namespace {
@@ -37,7 +39,7 @@ TEST(InitScripts, LiteralIsTheBlocksJoinedInOrder) {
     if (std::filesystem::exists(path)) expected += read_file(path);
   }
   ASSERT_NE(expected.find("tovik_app_ready"), std::string::npos);
-  EXPECT_EQ(injected_page_scripts(), expected);
+  EXPECT_EQ(injected_page_scripts(), with_service_domain(expected, settings::service_domain));
 }
 
 }  // namespace
