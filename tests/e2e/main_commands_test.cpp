@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/main_query.h"
 #include "tests/e2e/support/e2e_test.h"
 // After every other header: it brings Xlib.
 #include "tests/e2e/main_x_windows.h"
@@ -19,21 +20,6 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 class MainCommands : public E2eTest {};
-
-std::string query_encode(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 // The probe page's address on `origin`, running `calls` ([command, args]
 // pairs) and then the rest of the query.
@@ -58,15 +44,19 @@ TEST_F(MainCommands, OwnPageShowsTheMainWindowEarlyAndSaysItIsReady) {
   ASSERT_TRUE(session);
   const std::string mark = unique_text("gate");
   // Extra keys are ignored; the page opts out of the automatic ready call and
-  // says it is ready 3 s after its gate calls.
+  // says it is ready 4 s after its gate calls.
   const json calls = json::array({call("tovik_gate_open"), call("tovik_gate_show", {{"extra", 1}})});
-  auto* program = start(*session, {.args = {probe(service_base(), calls, "manual=1&ready_after=3000&m=" + mark)},
-                                   .env = {{"TOVIK_SHARED_SIGNIN", "0"}}});
+  // The fragment's quote and backslash reach the page's globals unchanged.
+  const std::string start_url = probe(service_base(), calls, "manual=1&ready_after=4000&m=" + mark) + "#q=\"x\\y";
+  auto* program = start(*session, {.args = {start_url},
+                                   .env = {{"TOVIK_SHARED_SIGNIN", "0"}, {"LC_ALL", {}}, {"LC_MESSAGES", "de_DE.UTF-8"}}});
   ASSERT_TRUE(program);
 
   auto reports = service().wait_for_reports(page_report("main-probe", mark), 1, 20s);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(results_of(reports), json::array({kNull, kNull}));
+  EXPECT_EQ(reports.front().body.value("panel_url", ""), start_url);
+  EXPECT_EQ(reports.front().body.value("boot_lang", ""), "de");
 
   // Shown behind the splash, which stays: the gate neither closes it nor
   // marks the page ready.
@@ -78,12 +68,16 @@ TEST_F(MainCommands, OwnPageShowsTheMainWindowEarlyAndSaysItIsReady) {
   EXPECT_TRUE(has_window_sized(windows, 1280, 800));
   EXPECT_TRUE(has_window_sized(windows, 640, 400));
 
+  // Past the watchdog's first look, and before the page's own ready call:
+  // the watchdog goes on waiting.
+  std::this_thread::sleep_for(2s);
+  EXPECT_TRUE(program->stderr_matching(containing("splash: closed after")).empty());
+  EXPECT_TRUE(has_window_sized(viewable_windows_of(program->pid()), 640, 400));
+
   auto ready = service().wait_for_reports(
       [&](const fake::Report& r) { return page_report("main-probe", mark)(r) && r.body.value("event", "") == "ready"; },
       1, 20s);
   ASSERT_EQ(ready.size(), 1u);
-  // The watchdog looked at 1.5 s and went on waiting: no line before the ready call.
-  EXPECT_TRUE(program->stderr_matching(containing("splash: closed after")).empty());
   EXPECT_EQ(ready.front().body.value("result", json()), kNull);
   auto line = program->wait_for_stderr(std::regex(R"(^splash: closed after [0-9]+ ms \(page ready\)$)"), 10s);
   EXPECT_TRUE(line);
