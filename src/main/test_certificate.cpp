@@ -13,6 +13,7 @@ std::vector<std::string> test_certificate_hosts() {
   hosts.emplace_back(settings::globe_host);
   hosts.emplace_back(settings::service_domain);
   hosts.push_back("other." + std::string(settings::service_domain));
+  hosts.push_back("evil" + std::string(settings::service_domain));
   return hosts;
 }
 

@@ -10,8 +10,9 @@
 namespace tovik::app {
 
 // The hosts the test pages are served on: the service host, the globe host,
-// the service domain itself and its "other." sub-domain (a foreign host of
-// the same domain).
+// the service domain itself, its "other." sub-domain (a foreign host of
+// the same domain) and "evil" followed by the domain (a look-alike host
+// outside it).
 std::vector<std::string> test_certificate_hosts();
 
 }  // namespace tovik::app
