@@ -28,21 +28,31 @@ using Args = std::vector<std::string>;
 
 constexpr auto kWait = 40s;
 
+// What the panel page reported: after its ping ("probe") and at its end
+// ("done"); a null body when the report did not come.
+struct PanelReports {
+  json probe;
+  json done;
+};
+
 class SpeechBridge : public E2eTest {
  protected:
-  // The panel page for `plan` (see speech.html), with a run of its own.
-  std::string speech_page(const json& plan) {
+  // Starts the program in `session` on the panel page with `plan` (see
+  // speech.html) and waits for the page's two reports.
+  PanelReports run_panel(const Session& session, const json& plan, EnvChanges env) {
     const std::string run = unique_text("speech");
     service().script("/app/speech-plan", fake::Reply::json(200, plan), fake::param_is("run", run));
-    return page_url("speech", "run=" + run);
+    if (!start(session, {.args = {page_url("speech", "run=" + run)}, .env = std::move(env)})) return {};
+    return {wait_report(run, "probe"), wait_report(run, "done")};
   }
 
-  fake::Report wait_report(const std::string& page, const std::string& event, const std::string& href_part) {
+ private:
+  json wait_report(const std::string& run, const std::string& event) {
     auto match = [&](const fake::Report& r) {
-      return page_report(page, href_part)(r) && r.body.value("event", "") == event;
+      return page_report("speech", "run=" + run)(r) && r.body.value("event", "") == event;
     };
     auto found = service().wait_for_reports(match, 1, kWait);
-    return found.empty() ? fake::Report{} : found.front();
+    return found.empty() ? json() : found.front().body;
   }
 };
 
@@ -119,21 +129,15 @@ TEST_F(SpeechBridge, PanelAndTrustedFrameAreSpokenLookAlikeIsIgnored) {
            {{"type", "tovik.tts.stop"}},
        }},
   };
-  const std::string url = speech_page(plan);
-  auto* program = start(*session, {.args = {url}, .env = with_fake_tool(*session)});
-  ASSERT_TRUE(program);
-
-  fake::Report probe = wait_report("speech", "probe", url.substr(url.find("run=")));
-  ASSERT_TRUE(probe.body.is_object()) << "no probe report";
-  EXPECT_EQ(probe.body["rerun"], true) << "the block was not loaded a second time";
-  EXPECT_EQ(probe.body["desktop"], true);
-  EXPECT_EQ(probe.body["installed"], true);
-  EXPECT_EQ(probe.body["available"], true);
-  EXPECT_EQ(probe.body["pongs"], 1);
-
-  fake::Report done = wait_report("speech", "done", url.substr(url.find("run=")));
-  ASSERT_TRUE(done.body.is_object()) << "the panel did not finish";
-  EXPECT_EQ(done.body["pongs"], 1);
+  const PanelReports panel = run_panel(*session, plan, with_fake_tool(*session));
+  ASSERT_TRUE(panel.probe.is_object()) << "no probe report";
+  EXPECT_EQ(panel.probe["rerun"], true) << "the block was not loaded a second time";
+  EXPECT_EQ(panel.probe["desktop"], true);
+  EXPECT_EQ(panel.probe["installed"], true);
+  EXPECT_EQ(panel.probe["available"], true);
+  EXPECT_EQ(panel.probe["pongs"], 1);
+  ASSERT_TRUE(panel.done.is_object()) << "the panel did not finish";
+  EXPECT_EQ(panel.done["pongs"], 1);
 
   // The frames: only the trusted one got a pong, sent to its own window; no
   // frame has the bridge.
@@ -189,18 +193,14 @@ TEST_F(SpeechBridge, WithoutASpeechToolThePingGoesUnanswered) {
   auto* session = new_session("no-speech");
   ASSERT_TRUE(session);
   const json plan = {{"messages", {{{"type", "tovik.tts.speak"}, {"text", "unheard"}}, {{"type", "tovik.tts.ping"}}}}};
-  const std::string url = speech_page(plan);
-  auto* program = start(*session, {.args = {url},
-                                   .env = {{"TOVIK_SHARED_SIGNIN", "0"}, {"PATH", path_without_speech_tool(*session)}}});
-  ASSERT_TRUE(program);
-  fake::Report probe = wait_report("speech", "probe", url.substr(url.find("run=")));
-  ASSERT_TRUE(probe.body.is_object()) << "no probe report";
-  EXPECT_EQ(probe.body["available"], false);
-  EXPECT_EQ(probe.body["desktop"], true);
-  EXPECT_EQ(probe.body["pongs"], 0);
-  fake::Report done = wait_report("speech", "done", url.substr(url.find("run=")));
-  ASSERT_TRUE(done.body.is_object()) << "the panel did not finish";
-  EXPECT_EQ(done.body["pongs"], 0);
+  const PanelReports panel =
+      run_panel(*session, plan, {{"TOVIK_SHARED_SIGNIN", "0"}, {"PATH", path_without_speech_tool(*session)}});
+  ASSERT_TRUE(panel.probe.is_object()) << "no probe report";
+  EXPECT_EQ(panel.probe["available"], false);
+  EXPECT_EQ(panel.probe["desktop"], true);
+  EXPECT_EQ(panel.probe["pongs"], 0);
+  ASSERT_TRUE(panel.done.is_object()) << "the panel did not finish";
+  EXPECT_EQ(panel.done["pongs"], 0);
 }
 
 // Only where Speech Dispatcher is really installed: the real tool runs and
@@ -213,12 +213,9 @@ TEST_F(SpeechBridge, RealSpeechDispatcherAnswers) {
   const json plan = {{"calls", json::array({json::array({"tts_available", json::object()}),
                                             json::array({"tts_speak", {{"text", "Tovik"}, {"lang", "en-US"}}}),
                                             json::array({"tts_stop", json::object()})})}};
-  const std::string url = speech_page(plan);
-  auto* program = start(*session, {.args = {url}, .env = {{"TOVIK_SHARED_SIGNIN", "0"}}});
-  ASSERT_TRUE(program);
-  fake::Report done = wait_report("speech", "done", url.substr(url.find("run=")));
-  ASSERT_TRUE(done.body.is_object()) << "the panel did not finish";
-  EXPECT_EQ(done.body["results"], json::array({{{"ok", true}}, {{"ok", nullptr}}, {{"ok", nullptr}}}));
+  const PanelReports panel = run_panel(*session, plan, {{"TOVIK_SHARED_SIGNIN", "0"}});
+  ASSERT_TRUE(panel.done.is_object()) << "the panel did not finish";
+  EXPECT_EQ(panel.done["results"], json::array({{{"ok", true}}, {{"ok", nullptr}}, {{"ok", nullptr}}}));
 }
 
 }  // namespace
