@@ -162,7 +162,8 @@ class AppHandle {
     return std::static_pointer_cast<T>(state_raw(std::type_index(typeid(T))));
   }
 
-  // To every page listening for `event` and to native listeners.
+  // To every page listening for `event` and to native listeners. Native
+  // listeners run on the GUI thread (at once when emitted there).
   void emit(const std::string& event, const nlohmann::json& payload) const;
   void listen(const std::string& event, std::function<void(const nlohmann::json&)> listener) const;
 
