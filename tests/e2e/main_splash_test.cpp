@@ -90,6 +90,7 @@ double share_of_splash_colours(const std::string& rgb) {
 TEST_F(MainSplash, SplashInBothLanguages) {
   std::string pictures[2];
   const char* locales[2] = {"en_US.UTF-8", "fa_IR.UTF-8"};
+  const char* titles[2] = {"Keyboard Typing Tutor", "آموزش نوشتن ده انگشتی"};
   for (int i = 0; i < 2; ++i) {
     auto* session = new_session(std::string("splash-") + locales[i]);
     ASSERT_TRUE(session);
@@ -107,6 +108,7 @@ TEST_F(MainSplash, SplashInBothLanguages) {
     ShownWindow splash;
     for (const auto& w : windows)
       if (w.width == 640 && w.height == 400) splash = w;
+    EXPECT_EQ(splash.title, titles[i]);
     // Centred on the 1920 x 1080 screen of the test display.
     EXPECT_EQ(splash.x, (1920 - 640) / 2);
     EXPECT_EQ(splash.y, (1080 - 400) / 2);

@@ -22,6 +22,7 @@ namespace tovik::e2e {
 
 struct ShownWindow {
   int x = 0, y = 0, width = 0, height = 0;
+  std::string title;  // _NET_WM_NAME (UTF-8)
 };
 
 inline std::vector<ShownWindow> viewable_windows_of(pid_t pid) {
@@ -44,7 +45,18 @@ inline std::vector<ShownWindow> viewable_windows_of(pid_t pid) {
       XFree(data);
       XWindowAttributes attrs;
       if (!ours || !XGetWindowAttributes(display, children[i], &attrs) || attrs.map_state != IsViewable) continue;
-      shown.push_back({attrs.x, attrs.y, attrs.width, attrs.height});
+      ShownWindow window{attrs.x, attrs.y, attrs.width, attrs.height, {}};
+      Atom wm_name = XInternAtom(display, "_NET_WM_NAME", True);
+      Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
+      unsigned char* name = nullptr;
+      if (wm_name != None && utf8 != None &&
+          XGetWindowProperty(display, children[i], wm_name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                             &name) == Success &&
+          name != nullptr) {
+        window.title.assign(reinterpret_cast<char*>(name), items);
+        XFree(name);
+      }
+      shown.push_back(std::move(window));
     }
     if (children) XFree(children);
   }
