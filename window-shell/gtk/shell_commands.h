@@ -13,8 +13,8 @@
 
 namespace tovik::shell {
 
-// The version of this window shell, answered by the app group's shell-version
-// query.
+// The version of this window shell (versioned with the project), answered by
+// the app group's shell-version query.
 inline constexpr const char* k_shell_version = "2.5.0";
 
 // Runs a granted call of a shell group and answers it.

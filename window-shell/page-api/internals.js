@@ -47,6 +47,9 @@
     }
     var names = keys(args), found = null;
     for (var i = 0; i < names.length; i++) {
+      // A key "__proto__" would not survive as a key on the way; such
+      // arguments go as plain JSON text.
+      if (names[i] === "__proto__") return null;
       var value = args[names[i]];
       if (typeof value === "string" && value.length >= LONG) (found || (found = {}))[names[i]] = value;
     }

@@ -313,13 +313,14 @@ TEST(Invoke, RoundTripsValuesErrorsAndBytes) {
   EXPECT_EQ(js(*window, R"(
     var long = "\u00e9\u2028\"\\x".repeat(20000), results = [];
     var cases = [{ a: 1, long: long, nested: { x: "y" }, z: long.slice(3) }, [long, 2],
-                 { toJSON: function () { return { made: long }; } }];
+                 { toJSON: function () { return { made: long }; } },
+                 JSON.parse('{"__proto__": "' + "p".repeat(70000) + '", "b": {"__proto__": 1}}')];
     for (var i = 0; i < cases.length; i++) {
       var back = await window.__TOVIK_SHELL__.core.invoke("test_echo", cases[i]);
       results.push(JSON.stringify(back) === JSON.stringify(cases[i]));
     }
     return results;)"),
-            json({true, true, true}));
+            json({true, true, true, true}));
   // Without arguments the payload is an empty object.
   EXPECT_EQ(invoke(*window, "test_echo", "undefined"), ok(json::object()));
 
