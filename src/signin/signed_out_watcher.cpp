@@ -8,6 +8,7 @@
 
 #include "shared-signin/src/signed_out_marker.h"
 #include "shared-signin/src/signin_dir.h"
+#include "src/signin/browsing_data_reset.h"
 #include "src/signin/signin_log.h"
 
 namespace tovik::app {
@@ -19,12 +20,13 @@ bool check_signed_out_elsewhere(const shell::WebviewWindow& main_window, const s
   if (marker > last_seen_signout.load()) {
     last_seen_signout.exchange(marker);
     signin_log("signed out elsewhere: clearing this app's cookies and showing the sign-in wall");
-    (void)main_window.clear_all_browsing_data();
     // The start address was accepted as an https address at process start,
     // so it parses; a failure is treated like a window that is gone.
     auto url = shell::Url::parse(start_url);
     if (!url) return false;
-    return main_window.navigate(*url).ok();
+    // The load waits for the clearing to finish: started side by side, the
+    // new page could still read the session it is meant to lose.
+    return clear_browsing_data_then_load(main_window, *url).ok();
   }
   // Nothing to do: still ask the window something, so that a closed window
   // ends the watcher.

@@ -11,9 +11,10 @@
 
 namespace tovik::app {
 
-// One look at the marker. Acts (log line, clearing, navigation to
-// `start_url`) when it is greater than last_seen_signout. True to keep
-// watching; false once the window can no longer be reached. Any thread: on
+// One look at the marker. Acts (log line, clearing of all website data, then
+// the load of `start_url` once the clearing is done) when it is greater than
+// last_seen_signout. True to keep watching; false once the window can no
+// longer be reached. Any thread: on
 // the GUI thread it answers at once, elsewhere it waits for the GUI thread.
 bool check_signed_out_elsewhere(const shell::WebviewWindow& main_window, const std::string& start_url);
 
