@@ -44,10 +44,10 @@ TEST_F(MainCommands, OwnPageShowsTheMainWindowEarlyAndSaysItIsReady) {
   ASSERT_TRUE(session);
   const std::string mark = unique_text("gate");
   // Extra keys are ignored; the page opts out of the automatic ready call and
-  // says it is ready 4 s after its gate calls.
+  // says it is ready when the test lets it.
   const json calls = json::array({call("tovik_gate_open"), call("tovik_gate_show", {{"extra", 1}})});
   // The fragment's quote and backslash reach the page's globals unchanged.
-  const std::string start_url = probe(service_base(), calls, "manual=1&ready_after=4000&m=" + mark) + "#q=\"x\\y";
+  const std::string start_url = probe(service_base(), calls, "manual=1&ready_on=" + mark + "&m=" + mark) + "#q=\"x\\y";
   auto* program = start(*session, {.args = {start_url},
                                    .env = {{"TOVIK_SHARED_SIGNIN", "0"}, {"LC_ALL", {}}, {"LC_MESSAGES", "de_DE.UTF-8"}}});
   ASSERT_TRUE(program);
@@ -70,9 +70,10 @@ TEST_F(MainCommands, OwnPageShowsTheMainWindowEarlyAndSaysItIsReady) {
 
   // Past the watchdog's first look, and before the page's own ready call:
   // the watchdog goes on waiting.
-  std::this_thread::sleep_for(2s);
+  std::this_thread::sleep_for(2500ms);
   EXPECT_TRUE(program->stderr_matching(containing("splash: closed after")).empty());
   EXPECT_TRUE(has_window_sized(viewable_windows_of(program->pid()), 640, 400));
+  service().script("/app/main-signal", fake::Reply{.status = 200, .body = "{}"}, fake::param_is("m", mark));
 
   auto ready = service().wait_for_reports(
       [&](const fake::Report& r) { return page_report("main-probe", mark)(r) && r.body.value("event", "") == "ready"; },
