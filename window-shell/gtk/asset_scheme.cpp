@@ -27,6 +27,10 @@ void answer(WebKitURISchemeRequest* request, int status, const std::string& cont
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, guint(status), reason_of(status));
   webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+  // The same type as a header too, so that fetch() and blobs of the page see it.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
@@ -41,8 +45,7 @@ void serve_asset_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& context = *static_cast<const AppContext*>(data);
   // The scheme serves one host; the app's pages never name another.
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  std::string expected_prefix = std::string(k_asset_scheme) + "://" + std::string(k_asset_host) + "/";
-  if (uri == nullptr || std::string_view(uri).substr(0, expected_prefix.size()) != expected_prefix) {
+  if (uri == nullptr || call_origin_of(uri).kind != CallOrigin::Kind::Local) {
     answer(request, 404, "text/plain", text_bytes("unknown host"));
     return;
   }

@@ -688,8 +688,14 @@ TEST(Assets, ServedOnTheAppScheme) {
     var bytes = Array.from(new Uint8Array(await r.arrayBuffer()));
     var ok = bytes.length === 256 && bytes.every(function (b, i) { return b === i; });
     var page = await fetch("tovik://localhost/nothing-here");
-    return [r.status, ok, page.status, (await page.text()).indexOf("__pageSaw") >= 0];)");
-  EXPECT_EQ(fetched, json({200, true, 200, true}));
+    var other;
+    try { other = (await fetch("tovik://other/index.html")).status; } catch (e) { other = "refused"; }
+    var body = await page.blob();
+    return [r.status, ok, page.status, (await body.text()).indexOf("__pageSaw") >= 0,
+            body.type.indexOf("text/html") === 0, other === 200];)");
+  // A page of no asset answers the start page; another host of the scheme
+  // is not served.
+  EXPECT_EQ(fetched, json({200, true, 200, true, true, false}));
   close_and_wait(*window);
 }
 
