@@ -446,6 +446,25 @@ TEST(Access, InnerFrameOfAnotherOriginCannotInvoke) {
   close_and_wait(*window);
 }
 
+// A page of another host that calls commands without pause while it sends
+// its own window to an app page gets none of the app page's grants: the
+// origin of a call is never the next document's.
+TEST(Access, PageLeavingForAnAppPageKeepsItsOwnOrigin) {
+  REQUIRE_SERVERS();
+  auto window = open("main", remote("https://other.localhost/page"), "https://other.localhost/page");
+  ASSERT_TRUE(window);
+  g_recorded = 0;
+  ASSERT_TRUE(run_js(*window, R"(
+    var api = window.__TOVIK_SHELL__.core;
+    setInterval(function () { for (var i = 0; i < 20; i++) api.invoke("test_record", {}).catch(function () {}); }, 0);
+    setTimeout(function () { location.href = "tovik://localhost/index.html"; }, 50);
+    return 1;)"));
+  ASSERT_TRUE(wait_for_page(*window, local_address("index.html")));
+  EXPECT_EQ(g_recorded.load(), 0);
+  // The app page itself is granted.
+  EXPECT_EQ(invoke(*window, "test_record"), ok(1));
+}
+
 // --- events ---
 
 TEST(Events, ReachListeningPagesAndNativeListeners) {
