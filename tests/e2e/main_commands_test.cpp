@@ -1,6 +1,7 @@
 // The gate and app-ready commands through real page calls: the own panel page
 // may show the main window early and say it is ready; pages on the service's
-// other hosts are refused; granted names without a command are not found.
+// other hosts are refused; granted names without a command are not found and
+// unreadable arguments come back with the shell's texts.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -109,22 +110,25 @@ TEST_F(MainCommands, PagesOnOtherHostsOfTheServiceAreNotTheAppsOwn) {
   EXPECT_FALSE(has_window_sized(windows, 1280, 800));
 }
 
-TEST_F(MainCommands, GrantedNamesWithoutACommandAreNotFound) {
+TEST_F(MainCommands, UnknownNamesAndArgumentErrorsReachThePage) {
   auto* session = new_session("not-found");
   ASSERT_TRUE(session);
   const std::string mark = unique_text("not-found");
   const json calls = json::array({call("fenu_devtools"), call("fenu_private_window"),
-                                  call("fenu_set_options", {{"a", 1}}), call("TOVIK_APP_READY")});
+                                  call("fenu_set_options", {{"a", 1}}), call("TOVIK_APP_READY"),
+                                  call("tts_speak", {{"lang", "fa"}}), call("tts_speak", {{"text", "a"}, {"lang", 5}})});
   auto* program = start(*session, {.args = {probe(service_base(), calls, "manual=1&m=" + mark)},
                                    .env = {{"TOVIK_SHARED_SIGNIN", "0"}}});
   ASSERT_TRUE(program);
   auto reports = service().wait_for_reports(page_report("main-probe", mark), 1, 20s);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(results_of(reports), json::array({error("Command fenu_devtools not found"),
-                                              error("Command fenu_private_window not found"),
-                                              error("Command fenu_set_options not found"),
-                                              // No grant holds this spelling, so the access check stops it first.
-                                              error("Command TOVIK_APP_READY not allowed by ACL")}));
+  EXPECT_EQ(results_of(reports),
+            json::array({error("Command fenu_devtools not found"), error("Command fenu_private_window not found"),
+                         error("Command fenu_set_options not found"),
+                         // No grant holds this spelling, so the access check stops it first.
+                         error("Command TOVIK_APP_READY not allowed by ACL"),
+                         error("invalid args `text` for command `tts_speak`: command tts_speak missing required key text"),
+                         error("invalid args `lang` for command `tts_speak`: invalid type: integer `5`, expected a string")}));
 }
 
 }  // namespace
