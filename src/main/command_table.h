@@ -1,7 +1,8 @@
 // The program's page commands: every name the dispatcher routes, whether it
 // runs synchronously on the GUI thread or as a task on the async runtime, and
 // its handler. A command whose handler is not built yet has none and answers
-// "Command {} not found", like a name that is no command at all.
+// "Command {} not found", like a name that is no command at all. The table is
+// constant: any thread may read it; each handler says where it runs.
 #pragma once
 
 #include <span>
