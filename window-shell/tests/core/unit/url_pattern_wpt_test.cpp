@@ -18,17 +18,13 @@
 #include <nlohmann/json.hpp>
 
 #include "window-shell/core/url_pattern.h"
+#include "window-shell/tests/core/wpt_data.h"
 #include "window-shell/core/url_pattern_canonical.h"
 
 namespace tovik::shell {
 namespace {
 
 using nlohmann::json;
-
-std::string shared_dir() {
-  if (const char* dir = std::getenv("TOVIK_SHARED_DIR"); dir && *dir) return dir;
-  return std::string(TOVIK_SOURCE_DIR) + "/../shared";
-}
 
 // Cases we knowingly fail, by pattern (as JSON), with the reason. Other
 // cases with the same pattern must pass. One that passes is reported, not
@@ -89,8 +85,8 @@ std::string replace_lone_surrogates(std::string text) {
 }
 
 json load_cases() {
-  std::ifstream in(shared_dir() + "/testdata/wpt/urlpatterntestdata.json");
-  EXPECT_TRUE(in.good()) << "urlpatterntestdata.json not found under " << shared_dir();
+  std::ifstream in(testing::wpt_data_path("urlpatterntestdata.json"));
+  EXPECT_TRUE(in.good()) << "not found: " << testing::wpt_data_path("urlpatterntestdata.json");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return json::parse(replace_lone_surrogates(std::move(text)));
 }

@@ -11,17 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "window-shell/tests/core/wpt_data.h"
 #include "window-shell/url.h"
 
 namespace tovik::shell {
 namespace {
 
 using nlohmann::json;
-
-std::string shared_dir() {
-  if (const char* dir = std::getenv("TOVIK_SHARED_DIR"); dir && *dir) return dir;
-  return std::string(TOVIK_SOURCE_DIR) + "/../shared";
-}
 
 // The data holds a few lone UTF-16 surrogates ("\ud900"), which a browser
 // turns into U+FFFD before parsing; the JSON reader refuses them, so they
@@ -59,7 +55,7 @@ std::string replace_lone_surrogates(const std::string& text) {
 }
 
 json load(const std::string& name) {
-  const std::string path = shared_dir() + "/testdata/wpt/" + name;
+  const std::string path = testing::wpt_data_path(name);
   std::ifstream in(path);
   if (!in) {
     ADD_FAILURE() << "cannot read " << path;
