@@ -1,5 +1,7 @@
 #include "tests/e2e/support/e2e_test.h"
 
+#include "tests/harness/loopback_https.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -10,7 +12,9 @@ namespace tovik::e2e {
 
 void E2eTest::SetUp() {
   service_ = stand_in();
-  if (service_ == nullptr) GTEST_SKIP() << "no stand-in of the service: " << stand_in_problem();
+  if (service_ == nullptr) {
+    TOVIK_SKIP_WITHOUT_LOOPBACK_HTTPS("no stand-in of the service: " << stand_in_problem());
+  }
 }
 
 void E2eTest::TearDown() {

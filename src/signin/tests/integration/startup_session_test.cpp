@@ -15,6 +15,7 @@
 #include "src/signin/signin_log.h"
 #include "src/signin/startup_session.h"
 #include "tests/fake-service/fake_service.h"
+#include "tests/harness/loopback_https.h"
 
 namespace tovik::app {
 namespace {
@@ -36,7 +37,9 @@ class StartupSessionTest : public ::testing::Test {
     const char* pki = std::getenv("TOVIK_TEST_PKI_DIR");
     ASSERT_NE(pki, nullptr);
     auto started = FakeService::start({.pki_dir = pki, .pages_dir = TOVIK_SOURCE_DIR "/tests/fake-service/pages"});
-    if (!started) GTEST_SKIP() << "the stand-in of the service cannot serve 127.0.0.1:443: " << started.error();
+    if (!started) {
+      TOVIK_SKIP_WITHOUT_LOOPBACK_HTTPS("the stand-in of the service cannot serve 127.0.0.1:443: " << started.error());
+    }
     service_ = std::move(started).value().release();
   }
   static void TearDownTestSuite() {
@@ -45,7 +48,9 @@ class StartupSessionTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (service_ == nullptr) GTEST_SKIP() << "no stand-in of the service";
+    if (service_ == nullptr) {
+      TOVIK_SKIP_WITHOUT_LOOPBACK_HTTPS("no stand-in of the service");
+    }
     service_->reset();
     dir_ = fs::path(::testing::TempDir()) / ("signin-" + std::to_string(::getpid()) + "-" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -23,6 +23,7 @@
 #include "settings/build_settings.h"
 #include "window-shell/gtk/web_context.h"
 #include "window-shell/shell.h"
+#include "tests/harness/loopback_https.h"
 #include "window-shell/tests/gtk/support/shell_harness.h"
 
 namespace tovik::shell {
@@ -121,7 +122,10 @@ bool start_servers(Servers& servers) {
 }
 
 #define REQUIRE_SERVERS() \
-  if (!g_servers_up) GTEST_SKIP() << "cannot serve https on 127.0.0.1:443 and http on :80 (run as root)"
+  if (!g_servers_up) {                                                                                         \
+    TOVIK_SKIP_WITHOUT_LOOPBACK_HTTPS("cannot serve https on 127.0.0.1:443 and http on :80 (run as root)"); \
+  }                                                                                                            \
+  static_assert(true)
 
 // --- the program side: context, handler ---
 
