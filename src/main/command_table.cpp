@@ -4,6 +4,7 @@
 
 #include "src/main/gate_commands.h"
 #include "src/main/speech_commands.h"
+#include "src/signin/signin_commands.h"
 
 namespace tovik::app {
 namespace {
@@ -34,11 +35,11 @@ constexpr std::array kCommands{
     CommandRow{"tovik_rd_start", Async, nullptr},
     CommandRow{"tovik_rd_new_password", Async, nullptr},
     CommandRow{"tovik_rd_set_password", Async, nullptr},
-    CommandRow{"tovik_signin_state", Sync, nullptr},
-    CommandRow{"tovik_signin_forget", Async, nullptr},
-    CommandRow{"tovik_signin_forget_here", Async, nullptr},
-    CommandRow{"tovik_signin_mint", Async, nullptr},
-    CommandRow{"tovik_signin_share", Async, nullptr},
+    CommandRow{"tovik_signin_state", Sync, tovik_signin_state},
+    CommandRow{"tovik_signin_forget", Async, tovik_signin_forget},
+    CommandRow{"tovik_signin_forget_here", Async, tovik_signin_forget_here},
+    CommandRow{"tovik_signin_mint", Async, tovik_signin_mint},
+    CommandRow{"tovik_signin_share", Async, tovik_signin_share},
 };
 
 }  // namespace

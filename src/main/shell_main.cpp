@@ -13,6 +13,7 @@
 #include "src/main/test_certificate.h"
 #include "src/main/webkit_environment.h"
 #include "src/main/window_title.h"
+#include "src/signin/cli_modes.h"
 #include "window-shell/shell.h"
 
 namespace tovik::app {
@@ -24,8 +25,8 @@ void shell_main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
 
   // The command-line sign-in modes (--tovik-signin-state, --tovik-signout)
-  // are detected here, before the environment is touched; until they exist
-  // both flags are ordinary arguments.
+  // end the process here, before the environment is touched.
+  end_in_command_line_mode_if_asked(args);
 
   set_webkit_environment();
   SetupCapture capture{window_title(), choose_start_address(args)};

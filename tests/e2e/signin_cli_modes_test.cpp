@@ -1,0 +1,137 @@
+// The program as a command-line tool for the shared sign-in: the state and
+// sign-out modes against the session's real keyring and sign-in directory,
+// run without a display, each printing its one line on the right stream.
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/signin_commands_page.h"
+
+namespace tovik::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace signin_page;
+namespace fs = std::filesystem;
+
+const std::string kSignedIn = "shared sign-in: signed in\n";
+const std::string kSignedOut = "shared sign-in: signed out\n";
+
+class SigninCliModes : public E2eTest {
+ protected:
+  // Runs the program to its end with `args` after its name, in `session`,
+  // without a display. `name` is what it is started as (its element 0).
+  RunOutput run(const Session& session, std::vector<std::string> args, EnvChanges env = {},
+                std::string name = program_path()) {
+    env["DISPLAY"] = std::nullopt;
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    std::vector<std::string> argv = {std::move(name)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto ran = run_to_end({.argv = std::move(argv), .env = session.environment(env), .name = "tovik-typing-test"});
+    EXPECT_TRUE(ran) << (ran ? "" : ran.error());
+    if (!ran) return {};
+    EXPECT_TRUE(ran->exit.exited) << "ended by signal " << ran->exit.signal;
+    return std::move(ran).value();
+  }
+};
+
+TEST_F(SigninCliModes, StateModeTellsWhetherARecordIsStored) {
+  auto* session = new_session("cli-state");
+  ASSERT_TRUE(session);
+  const std::vector<std::string> state = {"--tovik-signin-state"};
+
+  auto none = run(*session, state);
+  EXPECT_EQ(none.exit.code, 0);
+  EXPECT_EQ(none.out, kSignedOut);
+  ASSERT_TRUE(session->store_record("not a record"));
+  auto unreadable = run(*session, state);
+  EXPECT_EQ(unreadable.exit.code, 0);
+  EXPECT_EQ(unreadable.out, kSignedOut);
+
+  ASSERT_TRUE(session->store_record(record_text("user_cli", unique_text("refresh-token-cli"))));
+  auto signed_in = run(*session, state);
+  EXPECT_EQ(signed_in.exit.code, 0);
+  EXPECT_EQ(signed_in.out, kSignedIn);
+  // Whatever the windowed program's switch says, and without waiting for a
+  // lock another program holds.
+  session->hold_device_lock();
+  auto switched_off = run(*session, state, {{"TOVIK_SHARED_SIGNIN", "0"}});
+  session->release_device_lock();
+  EXPECT_EQ(switched_off.exit.code, 0);
+  EXPECT_EQ(switched_off.out, kSignedIn);
+
+  // The flag as the program's own name: found on PATH under that name.
+  const fs::path bin = session->root() / "bin";
+  fs::create_directories(bin);
+  fs::create_symlink(program_path(), bin / "--tovik-signin-state");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  auto as_name = run(*session, {}, {}, "--tovik-signin-state");
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(as_name.exit.code, 0);
+  EXPECT_EQ(as_name.out, kSignedIn);
+}
+
+TEST_F(SigninCliModes, SignoutModeRemovesTheRecordThenFindsNoneAndRaisesTheMarkerEachTime) {
+  auto* session = new_session("cli-signout");
+  ASSERT_TRUE(session);
+  const std::string refresh = unique_text("refresh-token-signout");
+  ASSERT_TRUE(session->store_record(record_text("user_signout", refresh)));
+
+  auto removed = run(*session, {"--tovik-signout"});
+  EXPECT_EQ(removed.exit.code, 0);
+  EXPECT_EQ(removed.out, "shared sign-in: signed out (record removed)\n");
+  EXPECT_FALSE(session->stored_record());
+  const auto first = marker(*session);
+  ASSERT_TRUE(first);
+  auto revoked = service().requests("/api/auth/logout", fake::body_contains(refresh));
+  ASSERT_EQ(revoked.size(), 1u);
+  EXPECT_EQ(revoked[0].json(), json({{"everywhere", true}, {"refreshToken", refresh}}));
+
+  // After an address of the panel host: still the mode, and no window.
+  auto again = run(*session, {page_url("typing"), "--tovik-signout"});
+  EXPECT_EQ(again.exit.code, 0);
+  EXPECT_EQ(again.out, "shared sign-in: signed out (no record)\n");
+  const auto second = marker(*session);
+  ASSERT_TRUE(second);
+  EXPECT_GT(*second, *first);
+}
+
+TEST_F(SigninCliModes, SignoutWhileAnotherProgramHoldsTheLockIsBusyWithStatusTwo) {
+  auto* session = new_session("cli-busy");
+  ASSERT_TRUE(session);
+  const std::string record = record_text("user_busy", unique_text("refresh-token-busy"));
+  ASSERT_TRUE(session->store_record(record));
+  session->hold_device_lock();
+  auto busy = run(*session, {"--tovik-signout"});
+  session->release_device_lock();
+  EXPECT_EQ(busy.exit.code, 2);
+  EXPECT_EQ(busy.out, "");
+  EXPECT_NE(busy.err.find("shared sign-in: sign-out failed (busy)\n"), std::string::npos) << busy.err;
+  EXPECT_EQ(session->stored_record(), record);
+  EXPECT_FALSE(marker(*session));
+}
+
+TEST_F(SigninCliModes, BothFlagsRunOnlyTheStateMode) {
+  auto* session = new_session("cli-both");
+  ASSERT_TRUE(session);
+  const std::string refresh = unique_text("refresh-token-both");
+  const std::string record = record_text("user_both", refresh);
+  ASSERT_TRUE(session->store_record(record));
+  for (const auto& args : {std::vector<std::string>{"--tovik-signout", "--tovik-signin-state"},
+                           std::vector<std::string>{"--tovik-signin-state", "--tovik-signout"}}) {
+    auto both = run(*session, args);
+    EXPECT_EQ(both.exit.code, 0);
+    EXPECT_EQ(both.out, kSignedIn);
+  }
+  EXPECT_EQ(session->stored_record(), record);
+  EXPECT_FALSE(marker(*session));
+  EXPECT_TRUE(service().requests("/api/auth/logout", fake::body_contains(refresh)).empty());
+}
+
+}  // namespace
+}  // namespace tovik::e2e
