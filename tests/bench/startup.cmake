@@ -11,6 +11,7 @@ if(TOVIK_BUILD_BENCHMARKS AND TARGET tovik-typing-test)
 
   add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp)
   target_link_libraries(startup_bench PRIVATE PkgConfig::BENCH_X11 PkgConfig::BENCH_HTTPLIB Threads::Threads)
+  target_include_directories(startup_bench PRIVATE ${CMAKE_SOURCE_DIR})
   tovik_apply_flags(startup_bench)
 
   add_custom_target(bench_startup

@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/harness/reuse_address.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
   });
   // The panel's own host on the default port: the access tables grant the
   // app-ready command to that origin only.
+  tovik::testing::reuse_address_only(server);
   if (!server.bind_to_port("127.0.0.1", 443)) {
     std::fprintf(stderr, "startup_bench: cannot listen on 127.0.0.1:443 (run as root)\n");
     return 69;

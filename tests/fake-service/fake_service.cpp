@@ -11,6 +11,8 @@
 #include <random>
 #include <sstream>
 
+#include "tests/harness/reuse_address.h"
+
 namespace tovik::fake {
 namespace {
 
@@ -227,12 +229,7 @@ base::Result<std::unique_ptr<FakeService>> FakeService::start(Options options) {
   // programs at once do not starve each other.
   impl->server->new_task_queue = [] { return new httplib::ThreadPool(64); };
   impl->server->set_keep_alive_timeout(2);
-  // Without SO_REUSEPORT (which the library sets by default), so that a port
-  // another server holds fails to bind instead of sharing its connections.
-  impl->server->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-  });
+  testing::reuse_address_only(*impl->server);
   Impl* raw = impl.get();
   auto handler = [raw](const httplib::Request& in, httplib::Response& out) { raw->handle(in, out); };
   impl->server->Get(".*", handler);

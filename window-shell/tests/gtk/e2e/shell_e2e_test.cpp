@@ -24,6 +24,7 @@
 #include "window-shell/gtk/web_context.h"
 #include "window-shell/shell.h"
 #include "tests/harness/loopback_https.h"
+#include "tests/harness/reuse_address.h"
 #include "window-shell/tests/gtk/support/shell_harness.h"
 
 namespace tovik::shell {
@@ -112,6 +113,8 @@ bool start_servers(Servers& servers) {
   }
   serve_pages(*servers.https);
   serve_pages(*servers.http);
+  testing::reuse_address_only(*servers.https);
+  testing::reuse_address_only(*servers.http);
   if (!servers.https->bind_to_port("127.0.0.1", 443) || !servers.http->bind_to_port("127.0.0.1", 80)) {
     std::fprintf(stderr, "note: cannot bind 127.0.0.1:443 and :80\n");
     return false;
