@@ -1,8 +1,10 @@
 #include "tests/e2e/support/session.h"
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "settings/build_settings.h"
@@ -78,8 +80,32 @@ base::Status Session::start_bus() {
   return {};
 }
 
+namespace {
+
+// Now and then a keyring daemon outlives its bus (seen in long test runs);
+// this session's one is told apart from any other by its HOME.
+void end_keyring_daemons_of(const fs::path& home) {
+  const std::string wanted = std::string(1, '\0') + "HOME=" + home.string() + '\0';
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const fs::directory_entry& entry = *it;
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    if (!std::getline(comm, name) || name.rfind("gnome-keyring", 0) != 0) continue;
+    std::ifstream environ(entry.path() / "environ", std::ios::binary);
+    const std::string vars = '\0' + std::string{std::istreambuf_iterator<char>(environ), {}};
+    if (vars.find(wanted) == std::string::npos) continue;
+    ::kill(std::stoi(pid), SIGTERM);
+  }
+}
+
+}  // namespace
+
 Session::~Session() {
-  bus_.reset();  // ends the bus; the keyring daemon sees it go and quits
+  bus_.reset();  // ends the bus; the keyring daemon normally sees it go and quits
+  end_keyring_daemons_of(home_);
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }
