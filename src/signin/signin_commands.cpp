@@ -16,6 +16,7 @@
 #include "src/main/command_answer.h"
 #include "src/main/own_page.h"
 #include "src/main/panel_address.h"
+#include "src/signin/browsing_data_reset.h"
 #include "src/signin/signin_log.h"
 #include "src/signin/signin_switch.h"
 #include "window-shell/runtime.h"
@@ -147,8 +148,7 @@ void forget_shared_signin(std::function<void(base::Result<bool>)> then) {
 SigninCaller caller_of(const shell::WebviewWindow& window) {
   return SigninCaller{
       .is_own_page = [window] { return is_own_page(window); },
-      .clear_all_browsing_data = [window] { (void)window.clear_all_browsing_data(); },
-      .navigate = [window](const shell::Url& url) { (void)window.navigate(url); },
+      .clear_then_load = [window](const shell::Url& url) { (void)clear_browsing_data_then_load(window, url); },
   };
 }
 
@@ -183,9 +183,10 @@ void signin_forget_here(SigninCaller caller, SigninAnswer answer) {
     // this process: the window is cleared and reloaded here instead.
     last_seen_signout.exchange(signin::read_signed_out_at(signin::signin_dir()));
     signin_log("forget: this app clears its cookies now");
-    caller.clear_all_browsing_data();
-    // Always the built-in panel address, whatever the program started on.
-    if (auto panel = shell::Url::parse(panel_address())) caller.navigate(*panel);
+    // Always the built-in panel address, whatever the program started on. It
+    // is loaded once the clearing has finished, so the panel cannot find the
+    // session it was meant to lose.
+    if (auto panel = shell::Url::parse(panel_address())) caller.clear_then_load(*panel);
     answer(json(*forgot));
   });
 }

@@ -40,9 +40,10 @@ struct SigninCaller {
   // The own-page test (the window labelled "main" on an https page of the
   // panel host). May wait for the GUI thread.
   std::function<bool()> is_own_page;
-  // Both only asked for; their outcome is not awaited and errors are ignored.
-  std::function<void()> clear_all_browsing_data;
-  std::function<void(const shell::Url&)> navigate;
+  // Clears all website data of the window's web view and loads the address
+  // once the clearing has finished. Only asked for: not awaited, errors
+  // ignored.
+  std::function<void(const shell::Url&)> clear_then_load;
 };
 SigninCaller caller_of(const shell::WebviewWindow& window);
 

@@ -33,7 +33,7 @@ struct FakeWindow {
   std::string label;
   std::string address;
   std::mutex mutex;
-  std::vector<std::string> asked;  // "clear", "navigate <href>"
+  std::vector<std::string> asked;  // "clear, then load <href>"
 
   std::vector<std::string> requests() {
     std::lock_guard lock(mutex);
@@ -44,15 +44,10 @@ struct FakeWindow {
 SigninCaller caller_for(const std::shared_ptr<FakeWindow>& window) {
   return SigninCaller{
       .is_own_page = [window] { return is_own_page_address(window->label, window->address); },
-      .clear_all_browsing_data =
-          [window] {
-            std::lock_guard lock(window->mutex);
-            window->asked.push_back("clear");
-          },
-      .navigate =
+      .clear_then_load =
           [window](const shell::Url& url) {
             std::lock_guard lock(window->mutex);
-            window->asked.push_back("navigate " + url.href());
+            window->asked.push_back("clear, then load " + url.href());
           },
   };
 }
@@ -154,7 +149,7 @@ TEST_F(SigninCommandsTest, SwitchedOffTheCommandsAnswerFalseAndForgetHereStillCl
   EXPECT_EQ(answers, (std::vector<std::string>{R"({"signed_in":false})", "false", "false", "false"}));
   EXPECT_EQ(forgot, "false");
   // Back to the built-in panel address, not the address it was on.
-  EXPECT_EQ(window->requests(), (std::vector<std::string>{"clear", "navigate " + panel_address()}));
+  EXPECT_EQ(window->requests(), (std::vector<std::string>{"clear, then load " + panel_address()}));
   EXPECT_EQ(last_seen_signout.load(), 1700000000321);
   // Nothing took the lock or wrote the marker.
   EXPECT_FALSE(fs::exists(dir_ / "device.lock"));
