@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/support/child_process.h"
+#include "tests/e2e/support/x_display.h"
 
 // Last, and without the macros that clash with the program's own names.
 #include <X11/Xatom.h>
@@ -27,7 +28,7 @@ struct ShownWindow {
 
 inline std::vector<ShownWindow> viewable_windows_of(pid_t pid) {
   std::vector<ShownWindow> shown;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = open_test_display();
   if (display == nullptr) return shown;
   Atom wm_pid = XInternAtom(display, "_NET_WM_PID", True);
   Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "tests/e2e/support/x_display.h"
+
 namespace tovik::e2e {
 namespace {
 
@@ -17,7 +19,7 @@ struct DisplayClose {
 using DisplayPtr = std::unique_ptr<Display, DisplayClose>;
 
 base::Result<DisplayPtr> open_display() {
-  DisplayPtr display(XOpenDisplay(nullptr));
+  DisplayPtr display(open_test_display());
   if (!display) return base::err("cannot open the X display");
   return display;
 }
