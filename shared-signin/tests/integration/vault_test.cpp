@@ -93,7 +93,13 @@ TEST_F(Vault, StoredItemCarriesTheFamilysAttributesAndOurLabel) {
     ++attributes;
   }
   EXPECT_EQ(attributes, 4) << text;
-  EXPECT_EQ(text.find("\nschema = "), std::string::npos) << text;  // no xdg:schema of libsecret's
+  // No schema of libsecret's: the keyring shows either none or its generic
+  // item type (which one varies from run to run).
+  const std::size_t schema = text.find("\nschema = ");
+  if (schema != std::string::npos) {
+    EXPECT_EQ(text.substr(schema, text.find('\n', schema + 1) - schema), "\nschema = org.freedesktop.Secret.Generic")
+        << text;
+  }
 
   // The content type is not in secret-tool's listing; ask the store itself.
   GError* error = nullptr;
