@@ -132,6 +132,13 @@ base::Result<GObjectPtr<SecretItem>, VaultFailure> find_item(SecretService* serv
   return item;
 }
 
+// find_item() on the Secret Service; the item keeps its own reference to it.
+base::Result<GObjectPtr<SecretItem>, VaultFailure> open_item(const std::string& name, const std::string& account) {
+  auto service = open_service();
+  if (!service) return Err{service.error()};
+  return find_item(service->get(), name, account);
+}
+
 std::string item_label(const std::string& service, const std::string& account) {
   return account + "@" + service + ":" + kTarget + " (" + kClientName + " " + kClientVersion + ")";
 }
@@ -174,9 +181,7 @@ base::Result<void, VaultFailure> VaultEntry::set_secret(std::string_view text) c
 }
 
 base::Result<std::string, VaultFailure> VaultEntry::get_secret() const {
-  auto service = open_service();
-  if (!service) return Err{service.error()};
-  auto item = find_item(service->get(), service_, account_);
+  auto item = open_item(service_, account_);
   if (!item) return Err{item.error()};
 
   GError* error = nullptr;
@@ -193,9 +198,7 @@ base::Result<std::string, VaultFailure> VaultEntry::get_secret() const {
 }
 
 base::Result<void, VaultFailure> VaultEntry::remove() const {
-  auto service = open_service();
-  if (!service) return Err{service.error()};
-  auto item = find_item(service->get(), service_, account_);
+  auto item = open_item(service_, account_);
   if (!item) return Err{item.error()};
   GError* error = nullptr;
   if (!secret_item_delete_sync(item->get(), nullptr, &error)) {
@@ -204,24 +207,18 @@ base::Result<void, VaultFailure> VaultEntry::remove() const {
   return {};
 }
 
-base::Result<VaultEntry> vault_entry(const SigninContext& context) {
-  // Opening the handle only names the item; the store is reached by each
-  // operation.
+VaultEntry vault_entry(const SigninContext& context) {
   return VaultEntry(context.service, context.account);
 }
 
 base::Status vault_store(const SigninContext& context, std::string_view record_text) {
-  auto entry = vault_entry(context);
-  if (!entry) return Err{entry.error()};
-  auto stored = entry->set_secret(record_text);
+  auto stored = vault_entry(context).set_secret(record_text);
   if (!stored) return Err{stored.error().text};
   return {};
 }
 
 VaultLoad vault_load(const SigninContext& context) {
-  auto entry = vault_entry(context);
-  if (!entry) return VaultLoad::error(entry.error());
-  auto text = entry->get_secret();
+  auto text = vault_entry(context).get_secret();
   if (!text) {
     if (text.error().kind == VaultFailure::Kind::NoEntry) return VaultLoad::absent();
     return VaultLoad::error(text.error().text);
@@ -232,9 +229,7 @@ VaultLoad vault_load(const SigninContext& context) {
 }
 
 base::Status vault_delete(const SigninContext& context) {
-  auto entry = vault_entry(context);
-  if (!entry) return Err{entry.error()};
-  auto removed = entry->remove();
+  auto removed = vault_entry(context).remove();
   if (!removed && removed.error().kind != VaultFailure::Kind::NoEntry) return Err{removed.error().text};
   return {};
 }

@@ -54,7 +54,8 @@ class VaultEntry {
   std::string account_;
 };
 
-base::Result<VaultEntry> vault_entry(const SigninContext& context);
+// The handle on the item of `context`; it never touches the store.
+VaultEntry vault_entry(const SigninContext& context);
 
 // Stores `record_text` as the item's secret, as it is.
 base::Status vault_store(const SigninContext& context, std::string_view record_text);
