@@ -58,14 +58,7 @@ class StrictRecordReader : public nlohmann::json_sax<nlohmann::json> {
   }
   bool binary(binary_t&) override { return false; }
 
-  bool start_object(std::size_t) override {
-    if (depth_ == 0) {
-      depth_ = 1;
-      form_ = Form::Object;
-      return true;
-    }
-    return nested();
-  }
+  bool start_object(std::size_t) override { return start_container(Form::Object); }
   bool key(string_t& name) override {
     if (skip_depth_ > 0) return true;
     for (int f = 0; f < kFieldCount; ++f) {
@@ -80,14 +73,7 @@ class StrictRecordReader : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool end_object() override { return end_container(Form::Object); }
-  bool start_array(std::size_t) override {
-    if (depth_ == 0) {
-      depth_ = 1;
-      form_ = Form::Array;
-      return true;
-    }
-    return nested();
-  }
+  bool start_array(std::size_t) override { return start_container(Form::Array); }
   bool end_array() override { return end_container(Form::Array); }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
@@ -136,13 +122,20 @@ class StrictRecordReader : public nlohmann::json_sax<nlohmann::json> {
     return false;
   }
 
-  bool nested() {
+  // The record itself, or a nested object or array: fine inside a skipped
+  // member, wrong where a field's value belongs.
+  bool start_container(Form form) {
+    if (depth_ == 0) {
+      depth_ = 1;
+      form_ = form;
+      return true;
+    }
     if (skip_depth_ > 0 || pending_skip_) {
       pending_skip_ = false;
       ++skip_depth_;
       return true;
     }
-    return false;  // an object or array where a field's value belongs
+    return false;
   }
 
   bool end_container(Form form) {
