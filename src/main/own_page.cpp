@@ -1,12 +1,11 @@
 #include "src/main/own_page.h"
 
 #include "src/main/panel_address.h"
-#include "window-shell/url.h"
 
 namespace tovik::app {
 
 bool is_own_page_address(std::string_view label, std::string_view current_url) {
-  auto panel = shell::Url::parse(panel_address());
+  const auto& panel = panel_url();
   auto current = shell::Url::parse(current_url);
   if (!panel || !current) return false;
   if (current->scheme() != "https") return false;

@@ -10,4 +10,13 @@ const std::string& panel_address() {
   return address;
 }
 
+const std::optional<shell::Url>& panel_url() {
+  static const std::optional<shell::Url> url = []() -> std::optional<shell::Url> {
+    auto parsed = shell::Url::parse(panel_address());
+    if (!parsed) return std::nullopt;
+    return std::move(parsed).value();
+  }();
+  return url;
+}
+
 }  // namespace tovik::app

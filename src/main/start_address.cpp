@@ -12,7 +12,7 @@ std::string choose_start_address(const std::vector<std::string>& args) {
   if (!base::is_valid_utf8(candidate)) return panel_address();
 
   auto parsed = shell::Url::parse(candidate);
-  auto panel = shell::Url::parse(panel_address());
+  const auto& panel = panel_url();
   if (!parsed || !panel) return panel_address();
   if (parsed->scheme() != "https") return panel_address();
   auto host = parsed->host();

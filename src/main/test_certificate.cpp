@@ -2,13 +2,12 @@
 
 #include "src/main/panel_address.h"
 #include "settings/build_settings.h"
-#include "window-shell/url.h"
 
 namespace tovik::app {
 
 std::vector<std::string> test_certificate_hosts() {
   std::vector<std::string> hosts;
-  if (auto panel = shell::Url::parse(panel_address()); panel && panel->host())
+  if (const auto& panel = panel_url(); panel && panel->host())
     hosts.emplace_back(*panel->host());
   hosts.emplace_back(settings::globe_host);
   hosts.emplace_back(settings::service_domain);

@@ -186,7 +186,7 @@ void signin_forget_here(SigninCaller caller, SigninAnswer answer) {
     // Always the built-in panel address, whatever the program started on. It
     // is loaded once the clearing has finished, so the panel cannot find the
     // session it was meant to lose.
-    if (auto panel = shell::Url::parse(panel_address())) caller.clear_then_load(*panel);
+    if (const auto& panel = panel_url()) caller.clear_then_load(*panel);
     answer(json(*forgot));
   });
 }
