@@ -1,13 +1,11 @@
 #include "src/signin/signed_out_watcher.h"
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <thread>
 
 #include "shared-signin/src/signed_out_marker.h"
 #include "shared-signin/src/signin_dir.h"
+#include "src/main/detached_thread.h"
 #include "src/signin/browsing_data_reset.h"
 #include "src/signin/signin_log.h"
 
@@ -52,12 +50,8 @@ void install_signed_out_hooks(const shell::WebviewWindow& main_window, const std
   (void)main_window.on_window_event([window = main_window, url = start_url](const shell::WindowEvent& event) {
     on_main_window_event(event, window, url);
   });
-  try {
-    std::thread(signed_out_watcher, main_window, start_url).detach();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "failed to start the signed-out watcher: %s\n", error.what());
-    std::abort();
-  }
+  start_detached_thread("signed-out watcher",
+                        [window = main_window, url = start_url] { signed_out_watcher(window, url); });
 }
 
 }  // namespace tovik::app
