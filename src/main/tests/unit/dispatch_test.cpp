@@ -61,8 +61,9 @@ TEST(Dispatch, FindsEveryCommandByItsExactName) {
 }
 
 TEST(Dispatch, LengthGroupsMatchTheNames) {
+  // The lengths the dispatcher groups by, from its own table.
   std::set<std::size_t> lengths;
-  for (const auto& [name, mode] : kExpected) lengths.insert(name.size());
+  for (const CommandRow& row : command_table()) lengths.insert(row.name.size());
   EXPECT_EQ(lengths, (std::set<std::size_t>{8, 9, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24}));
 }
 

@@ -13,15 +13,19 @@ void expect_black(const std::optional<shell::Color>& c) {
   EXPECT_EQ(c->a, 255);
 }
 
+void expect_size(const std::optional<shell::LogicalSize>& size, double width, double height) {
+  ASSERT_TRUE(size.has_value());
+  EXPECT_EQ(size->width, width);
+  EXPECT_EQ(size->height, height);
+}
+
 TEST(WindowOptions, Splash) {
   shell::WindowOptions o = splash_window_options("T", "S");
   EXPECT_EQ(o.label, "splash");
   EXPECT_EQ(o.content.kind, shell::WebContent::Kind::App);
   EXPECT_EQ(o.content.location, "splash.html");
   EXPECT_EQ(o.title, "T");
-  ASSERT_TRUE(o.inner_size);
-  EXPECT_EQ(o.inner_size->width, 640);
-  EXPECT_EQ(o.inner_size->height, 400);
+  expect_size(o.inner_size, 640, 400);
   EXPECT_FALSE(o.min_inner_size);
   EXPECT_FALSE(o.resizable);
   EXPECT_FALSE(o.decorations);
@@ -44,12 +48,8 @@ TEST(WindowOptions, Main) {
   EXPECT_EQ(o.label, "main");
   EXPECT_EQ(o.content.kind, shell::WebContent::Kind::External);
   EXPECT_EQ(o.content.location, "https://app.tovik.localhost/app/typing");
-  ASSERT_TRUE(o.inner_size);
-  EXPECT_EQ(o.inner_size->width, 1280);
-  EXPECT_EQ(o.inner_size->height, 800);
-  ASSERT_TRUE(o.min_inner_size);
-  EXPECT_EQ(o.min_inner_size->width, 480);
-  EXPECT_EQ(o.min_inner_size->height, 360);
+  expect_size(o.inner_size, 1280, 800);
+  expect_size(o.min_inner_size, 480, 360);
   EXPECT_TRUE(o.resizable);
   EXPECT_TRUE(o.decorations);
   EXPECT_FALSE(o.always_on_top);
