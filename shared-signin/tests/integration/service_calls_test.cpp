@@ -2,6 +2,7 @@
 // kind of reply and records each request byte for byte.
 #include "shared-signin/src/net/service_calls.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -190,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ServiceCalls, ARefusalIsTakenFromTheStatusWithoutWaitingForTheBody) {
   stub_.script("/api/auth/refresh", {401, R"({"a":)", StubReply::Mode::StallInBody});
+  const auto start = std::chrono::steady_clock::now();
   const auto reply = refresh_tokens(client_, "refresh");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);  // not the client's total time-out
   ASSERT_FALSE(reply.ok());
   EXPECT_EQ(reply.error(), NetFailure::Refused);
 }
@@ -209,6 +212,7 @@ TEST_F(ServiceCalls, AReplyThatStopsBeforeOrAfterItsStatusEndsWithTheTotalTimeOu
   stub_.script("/api/sso/ticket", {200, "", StubReply::Mode::NeverAnswer});
   stub_.script("/api/auth/refresh", {200, R"({"token":"a",)", StubReply::Mode::StallInBody});
   std::optional<NetFailure> silent, stalled;
+  const auto start = std::chrono::steady_clock::now();
   std::thread first([&] {
     SigninClient client(stub_.base_url());
     const auto r = mint_ticket(client, "access");
@@ -221,6 +225,10 @@ TEST_F(ServiceCalls, AReplyThatStopsBeforeOrAfterItsStatusEndsWithTheTotalTimeOu
   });
   first.join();
   second.join();
+  // The stub would hold both for a minute: the client's 8 s ended them.
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, 8s);
+  EXPECT_LT(elapsed, 20s);
   EXPECT_EQ(silent, NetFailure::Offline);
   EXPECT_EQ(stalled, NetFailure::BadReply);
 }
