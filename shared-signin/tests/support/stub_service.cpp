@@ -2,26 +2,21 @@
 
 #include <httplib.h>
 
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+
+#include "base/env.h"
+#include "base/text.h"
 
 namespace tovik::signin::test_support {
 
 namespace {
 
 bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
+  return base::ascii_lowercase(a) == base::ascii_lowercase(b);
 }
 
 // Headers that cpp-httplib adds to a request itself; the client never sent them.
@@ -45,10 +40,7 @@ bool RecordedRequest::has_header(const std::string& name) const {
   return false;
 }
 
-std::string test_pki_dir() {
-  const char* dir = std::getenv("TOVIK_TEST_PKI_DIR");
-  return dir != nullptr ? dir : "";
-}
+std::string test_pki_dir() { return base::env_bytes("TOVIK_TEST_PKI_DIR").value_or(""); }
 
 struct StubService::State {
   std::unique_ptr<httplib::SSLServer> server;
