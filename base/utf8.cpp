@@ -36,13 +36,27 @@ std::size_t sequence_length(std::string_view s, std::size_t i, std::size_t& bad)
   return need + 1;
 }
 
-char32_t decode_at(std::string_view s, std::size_t i, std::size_t len) {
-  const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k])); };
-  switch (len) {
+// The scalar value of the well-formed sequence `seq`.
+char32_t decode(std::string_view seq) {
+  const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(seq[k])); };
+  switch (seq.size()) {
     case 1: return b(0);
     case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
     case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
     default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+  }
+}
+
+// Calls `part(bytes, well_formed)` for each piece of `s` in order: every
+// well-formed sequence, and every maximal ill-formed subpart.
+template <class Part>
+void for_each_part(std::string_view s, Part part) {
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t bad;
+    const std::size_t len = sequence_length(s, i, bad);
+    const std::size_t step = len == 0 ? bad : len;
+    part(s.substr(i, step), len != 0);
+    i += step;
   }
 }
 
@@ -61,34 +75,16 @@ bool is_valid_utf8(std::string_view bytes) {
 std::string utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t bad;
-    const std::size_t len = sequence_length(bytes, i, bad);
-    if (len == 0) {
-      out += "\xEF\xBF\xBD";
-      i += bad;
-    } else {
-      out.append(bytes.substr(i, len));
-      i += len;
-    }
-  }
+  for_each_part(bytes, [&](std::string_view part, bool well_formed) {
+    out.append(well_formed ? part : std::string_view("\xEF\xBF\xBD"));  // U+FFFD
+  });
   return out;
 }
 
 std::u32string decode_utf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t bad;
-    const std::size_t len = sequence_length(text, i, bad);
-    if (len == 0) {
-      out += U'\uFFFD';
-      i += bad;
-    } else {
-      out += decode_at(text, i, len);
-      i += len;
-    }
-  }
+  for_each_part(text, [&](std::string_view part, bool well_formed) { out += well_formed ? decode(part) : U'\uFFFD'; });
   return out;
 }
 
