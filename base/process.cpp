@@ -121,9 +121,12 @@ Result<ExitStatus> wait_for(pid_t pid) {
   return out;
 }
 
-// Starts the child (not waited for); `stdout_pipe` is the write end for the
-// child's standard output, or -1.
-Result<pid_t> start(const Command& command, int stdout_pipe, int stdout_read_end) {
+// Prepares `command`, forks, and runs `in_child(prepared, report_fd)` in the
+// child (it never returns; an exec failure goes down `report_fd`). Gives the
+// child's pid once the exec report says the program started; on a failure the
+// child is reaped first.
+template <class InChild>
+Result<pid_t> fork_and_report(const Command& command, InChild in_child) {
   auto prepared = prepare(command);
   if (!prepared) return err(prepared.error());
   int report[2];
@@ -137,8 +140,7 @@ Result<pid_t> start(const Command& command, int stdout_pipe, int stdout_read_end
   }
   if (pid == 0) {
     ::close(report[0]);
-    if (stdout_read_end >= 0) ::close(stdout_read_end);
-    exec_child(**prepared, command, stdout_pipe, report[1]);
+    in_child(**prepared, report[1]);
   }
   ::close(report[1]);
   if (const int e = read_report(report[0]); e != 0) {
@@ -146,6 +148,14 @@ Result<pid_t> start(const Command& command, int stdout_pipe, int stdout_read_end
     return err(os_error_text(e));
   }
   return pid;
+}
+
+// Starts the child (not waited for); `stdout_pipe` is the write end for the
+// child's standard output, or -1.
+Result<pid_t> start(const Command& command, int stdout_pipe) {
+  return fork_and_report(command, [&](const Prepared& p, int report_fd) {
+    exec_child(p, command, stdout_pipe, report_fd);
+  });
 }
 
 }  // namespace
@@ -171,40 +181,26 @@ std::optional<std::string> find_on_path(const std::string& program) {
 }
 
 Status spawn_detached(const Command& command) {
-  auto prepared = prepare(command);
-  if (!prepared) return err(prepared.error());
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return err(os_error_text(errno));
   // Fork twice: the intermediate child exits at once, so the program is
   // adopted by init (or the nearest subreaper) and never becomes our zombie.
-  const pid_t middle = ::fork();
-  if (middle < 0) {
-    const int e = errno;
-    ::close(report[0]);
-    ::close(report[1]);
-    return err(os_error_text(e));
-  }
-  if (middle == 0) {
-    ::close(report[0]);
+  auto middle = fork_and_report(command, [&](const Prepared& p, int report_fd) {
     ::setsid();
     const pid_t grandchild = ::fork();
     if (grandchild < 0) {
       const int e = errno;
-      (void)!::write(report[1], &e, sizeof e);
+      (void)!::write(report_fd, &e, sizeof e);
       _exit(127);
     }
-    if (grandchild == 0) exec_child(**prepared, command, -1, report[1]);
+    if (grandchild == 0) exec_child(p, command, -1, report_fd);
     _exit(0);
-  }
-  ::close(report[1]);
-  const int e = read_report(report[0]);
-  (void)wait_for(middle);
-  if (e != 0) return err(os_error_text(e));
+  });
+  if (!middle) return err(middle.error());
+  (void)wait_for(*middle);
   return {};
 }
 
 Result<ExitStatus> run_and_wait(const Command& command) {
-  auto pid = start(command, -1, -1);
+  auto pid = start(command, -1);
   if (!pid) return err(pid.error());
   return wait_for(*pid);
 }
@@ -212,7 +208,7 @@ Result<ExitStatus> run_and_wait(const Command& command) {
 Result<Captured> run_and_capture(const Command& command) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return err(os_error_text(errno));
-  auto pid = start(command, out[1], out[0]);
+  auto pid = start(command, out[1]);
   ::close(out[1]);
   if (!pid) {
     ::close(out[0]);
