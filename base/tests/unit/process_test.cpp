@@ -76,9 +76,13 @@ TEST(Process, ExtraEnvironmentReachesTheChildOnly) {
 TEST(Process, NullStreamsAndDetachedStart) {
   const std::string dir = temp_dir();
   const std::string marker = dir + "/done";
-  // The detached child outlives the call; its output goes nowhere.
+  // The detached child outlives the call; it writes its marker only when its
+  // standard output and error are the null device.
   auto d = spawn_detached({.program = "sh",
-                           .args = {"-c", "echo noise; echo noise >&2; echo ok > \"$0\"", marker},
+                           .args = {"-c",
+                                    "[ /proc/$$/fd/1 -ef /dev/null ] && [ /proc/$$/fd/2 -ef /dev/null ] && "
+                                    "echo ok > \"$0\"",
+                                    marker},
                            .out = Stdio::Null,
                            .err = Stdio::Null});
   ASSERT_TRUE(d) << d.error();
@@ -89,9 +93,9 @@ TEST(Process, NullStreamsAndDetachedStart) {
     std::getline(in, content);
   }
   EXPECT_EQ(content, "ok");
-  // Standard output on the null device: nothing reaches a capture pipe's
-  // place, and the child still succeeds.
-  auto w = run_and_wait({.program = "sh", .args = {"-c", "echo hidden"}, .out = Stdio::Null});
+  // Waited for: the child succeeds only when its standard output is the null
+  // device.
+  auto w = run_and_wait({.program = "sh", .args = {"-c", "[ /proc/$$/fd/1 -ef /dev/null ]"}, .out = Stdio::Null});
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->success());
 }
