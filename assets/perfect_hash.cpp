@@ -34,15 +34,37 @@ std::uint64_t splitmix64(std::uint64_t& state) {
   return z ^ (z >> 31);
 }
 
+constexpr std::size_t k_free = SIZE_MAX;
+
+std::vector<KeyHashes> hashes_of(std::span<const std::string> keys, std::uint64_t hash_key) {
+  std::vector<KeyHashes> hashes;
+  hashes.reserve(keys.size());
+  for (const auto& k : keys) hashes.push_back(key_hashes(k, hash_key));
+  return hashes;
+}
+
+// Puts the keys of `bucket` (indices into `hashes`) into their slots under
+// `d` when those slots are all free and all different; otherwise leaves
+// `slots` as it was. `taken` is scratch space.
+bool place(const std::vector<KeyHashes>& hashes, std::span<const std::size_t> bucket, const Displacement& d,
+           std::vector<std::size_t>& slots, std::vector<std::size_t>& taken) {
+  taken.clear();
+  for (std::size_t key : bucket) {
+    const std::size_t slot = slot_of(hashes[key], std::span(&d, 1), slots.size());
+    if (slots[slot] != k_free || std::find(taken.begin(), taken.end(), slot) != taken.end()) return false;
+    taken.push_back(slot);
+  }
+  for (std::size_t i = 0; i < taken.size(); ++i) slots[taken[i]] = bucket[i];
+  return true;
+}
+
 // Tries to place every bucket with one hash key: the largest buckets first,
 // each with the first displacement pair that puts all of its keys into free
 // slots.
 std::optional<PerfectHash> try_hash_key(std::span<const std::string> keys, std::uint64_t hash_key,
                                         std::size_t bucket_count) {
   const std::size_t n = keys.size();
-  std::vector<KeyHashes> hashes;
-  hashes.reserve(n);
-  for (const auto& k : keys) hashes.push_back(key_hashes(k, hash_key));
+  const std::vector<KeyHashes> hashes = hashes_of(keys, hash_key);
 
   std::vector<std::vector<std::size_t>> buckets(bucket_count);
   for (std::size_t i = 0; i < n; ++i) buckets[hashes[i].g % bucket_count].push_back(i);
@@ -52,7 +74,6 @@ std::optional<PerfectHash> try_hash_key(std::span<const std::string> keys, std::
                    [&](std::size_t a, std::size_t b) { return buckets[a].size() > buckets[b].size(); });
 
   PerfectHash out{hash_key, std::vector<Displacement>(bucket_count), {}};
-  constexpr std::size_t k_free = SIZE_MAX;
   std::vector<std::size_t> slots(n, k_free);
   std::vector<std::size_t> taken;
   for (std::size_t b : order) {
@@ -60,18 +81,7 @@ std::optional<PerfectHash> try_hash_key(std::span<const std::string> keys, std::
     for (std::uint32_t d1 = 0; d1 < n && !placed; ++d1) {
       for (std::uint32_t d2 = 0; d2 < n && !placed; ++d2) {
         const Displacement d{d1, d2};
-        taken.clear();
-        bool fits = true;
-        for (std::size_t key : buckets[b]) {
-          const std::size_t slot = slot_of(hashes[key], std::span(&d, 1), n);
-          if (slots[slot] != k_free || std::find(taken.begin(), taken.end(), slot) != taken.end()) {
-            fits = false;
-            break;
-          }
-          taken.push_back(slot);
-        }
-        if (!fits) continue;
-        for (std::size_t i = 0; i < taken.size(); ++i) slots[taken[i]] = buckets[b][i];
+        if (!place(hashes, buckets[b], d, slots, taken)) continue;
         out.displacements[b] = d;
         placed = true;
       }
@@ -91,14 +101,12 @@ std::optional<PerfectHash> find_perfect_hash(std::span<const std::string> keys,
   // layout when the asset set has not changed.
   {
     const Displacement one{1, 0};
-    std::vector<std::size_t> slots(keys.size(), SIZE_MAX);
-    bool fits = true;
-    for (std::size_t i = 0; i < keys.size() && fits; ++i) {
-      std::size_t& s = slots[slot_of(key_hashes(keys[i], first_hash_key), std::span(&one, 1), keys.size())];
-      fits = s == SIZE_MAX;
-      s = i;
+    std::vector<std::size_t> all(keys.size());
+    std::iota(all.begin(), all.end(), 0);
+    std::vector<std::size_t> slots(keys.size(), k_free), taken;
+    if (place(hashes_of(keys, first_hash_key), all, one, slots, taken)) {
+      return PerfectHash{first_hash_key, {one}, std::move(slots)};
     }
-    if (fits) return PerfectHash{first_hash_key, {one}, std::move(slots)};
   }
   const std::size_t bucket_count = (keys.size() + k_keys_per_bucket - 1) / k_keys_per_bucket;
   std::uint64_t state = first_hash_key;
