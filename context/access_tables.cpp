@@ -153,13 +153,16 @@ void collect_default_commands(const std::map<std::string, PermissionManifest>& m
   auto found = manifests.find(key);
   if (found == manifests.end() || !found->second.default_set) return;
   const PermissionManifest& manifest = found->second;
+  const std::string suffix = ":" + std::string(kDefaultSet);
+  const std::string group = key.starts_with(kCorePrefix) ? key.substr(kCorePrefix.size()) : std::string();
   for (const std::string& entry : manifest.default_set->permissions) {
-    std::string suffix = ":" + std::string(kDefaultSet);
-    if (entry.ends_with(suffix) && manifests.contains(entry.substr(0, entry.size() - suffix.size()))) {
-      collect_default_commands(manifests, entry.substr(0, entry.size() - suffix.size()), out);
-      continue;
+    if (entry.ends_with(suffix)) {
+      const std::string referenced = entry.substr(0, entry.size() - suffix.size());
+      if (manifests.contains(referenced)) {
+        collect_default_commands(manifests, referenced, out);
+        continue;
+      }
     }
-    const std::string group = key.starts_with(kCorePrefix) ? key.substr(kCorePrefix.size()) : std::string();
     auto p = manifest.permissions.find(entry);
     if (p == manifest.permissions.end()) continue;
     for (const std::string& command : p->second.allow) {
