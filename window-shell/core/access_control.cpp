@@ -44,9 +44,10 @@ bool label_admitted(const CommandGrant& grant, std::string_view window_label, st
          std::any_of(grant.window_globs.begin(), grant.window_globs.end(), matches(window_label));
 }
 
+// The labels first: their globs are cheap beside a remote origin's pattern.
 bool grant_matches(const CommandGrant& grant, std::string_view window_label, std::string_view webview_label,
                    const CallOrigin& origin) {
-  return origin_admits(grant.origin, origin) && label_admitted(grant, window_label, webview_label);
+  return label_admitted(grant, window_label, webview_label) && origin_admits(grant.origin, origin);
 }
 
 }  // namespace
@@ -56,13 +57,14 @@ base::Result<std::vector<CommandGrant>> check_access(const AccessControl& access
                                                      std::string_view webview_label, const CallOrigin& origin) {
   if (command == kFetchChannelDataCommand) return std::vector<CommandGrant>{};
   auto refuse = [&] { return base::err(not_allowed_by_acl_text(command)); };
-  if (auto denied = access.denied.find(std::string(command)); denied != access.denied.end()) {
+  const std::string key(command);
+  if (auto denied = access.denied.find(key); denied != access.denied.end()) {
     // A denial applies to the origins it names, whatever the window.
     for (const CommandGrant& grant : denied->second) {
       if (origin_admits(grant.origin, origin)) return refuse();
     }
   }
-  auto allowed = access.allowed.find(std::string(command));
+  auto allowed = access.allowed.find(key);
   if (allowed == access.allowed.end()) return refuse();
   std::vector<CommandGrant> matching;
   for (const CommandGrant& grant : allowed->second) {

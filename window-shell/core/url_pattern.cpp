@@ -73,10 +73,7 @@ base::Result<UrlPattern> UrlPattern::create(const UrlPatternInit& init) {
     if (!step) return base::err(step.error());
   }
   // Hierarchical paths split at "/"; the path of other schemes is opaque.
-  bool special = false;
-  for (std::string_view scheme : {"ftp", "file", "http", "https", "ws", "wss"}) {
-    special = special || pattern.component(UrlComponent::Protocol).test(scheme);
-  }
+  const bool special = url_pattern::protocol_matches_special_scheme(pattern.component(UrlComponent::Protocol));
   base::Status rest[] = {
       special ? compile_one(UrlComponent::Pathname, PatternOptions::pathname(), url_pattern::canonicalize_pathname)
               : compile_one(UrlComponent::Pathname, PatternOptions::defaults(),
@@ -109,6 +106,14 @@ UrlComponentValues url_component_values(const Url& url) {
   set(UrlComponent::Search, url.query().value_or(""));
   set(UrlComponent::Hash, url.fragment().value_or(""));
   return values;
+}
+
+bool UrlPattern::test(const Url& url) const {
+  const UrlComponentValues values = url_component_values(url);
+  for (std::size_t i = 0; i < kUrlComponentCount; ++i) {
+    if (!components_[i].test(values[i])) return false;
+  }
+  return true;
 }
 
 std::optional<UrlPatternResult> UrlPattern::exec(const Url& url) const { return exec(url_component_values(url)); }

@@ -60,7 +60,9 @@ class UrlPattern {
   // Compiles components; absent ones become "*".
   static base::Result<UrlPattern> create(const UrlPatternInit& init);
 
-  bool test(const Url& url) const { return exec(url).has_value(); }
+  // Whether `url` matches, without collecting the groups: the access check
+  // asks this for every remote page call.
+  bool test(const Url& url) const;
   std::optional<UrlPatternResult> exec(const Url& url) const;
   // Matches component values as a URL holds them (no "?" or "#" in front).
   std::optional<UrlPatternResult> exec(const UrlComponentValues& values) const;

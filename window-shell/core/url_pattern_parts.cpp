@@ -279,13 +279,12 @@ class ComponentMatcher {
       : c_(component), in_(input), width_(input.size() + 1),
         part_failed_(component.parts_.size() * width_, false),
         repeat_failed_(component.parts_.size() * width_, false),
-        captures_(component.names_.size()) {
-    std::size_t group = 0;
-    for (const Part& part : c_.parts_) group_of_.push_back(part.type == PartType::FixedText ? 0 : group++);
-  }
+        captures_(component.names_.size()) {}
+
+  bool matches() { return part(0, 0); }
 
   std::optional<ComponentMatch> run() {
-    if (!part(0, 0)) return std::nullopt;
+    if (!matches()) return std::nullopt;
     ComponentMatch match;
     match.names = c_.names_;
     for (const auto& capture : captures_) {
@@ -300,8 +299,8 @@ class ComponentMatcher {
 
   bool literal(std::size_t pos, std::string_view text) const { return in_.substr(pos).starts_with(text); }
 
-  void capture(std::size_t i, std::size_t begin, std::size_t end) { captures_[group_of_[i]] = {begin, end}; }
-  void uncapture(std::size_t i) { captures_[group_of_[i]].reset(); }
+  void capture(std::size_t i, std::size_t begin, std::size_t end) { captures_[c_.group_of_[i]] = {begin, end}; }
+  void uncapture(std::size_t i) { captures_[c_.group_of_[i]].reset(); }
 
   bool part(std::size_t i, std::size_t pos) {
     if (i == c_.parts_.size()) return pos == in_.size();
@@ -405,8 +404,11 @@ class ComponentMatcher {
     return 1;
   }
 
+  // "\n", "\r", U+2028 or U+2029 (both of which begin with the byte 0xE2).
   bool is_line_terminator(std::size_t pos) const {
-    return in_[pos] == '\n' || in_[pos] == '\r' || literal(pos, "\u2028") || literal(pos, "\u2029");
+    const auto byte = static_cast<unsigned char>(in_[pos]);
+    if (byte == '\n' || byte == '\r') return true;
+    return byte == 0xE2 && (literal(pos, "\u2028") || literal(pos, "\u2029"));
   }
 
   // Offers every end of the group body R that starts at `pos` to `next`, in
@@ -459,7 +461,6 @@ class ComponentMatcher {
   std::size_t width_;
   std::vector<bool> part_failed_;
   std::vector<bool> repeat_failed_;
-  std::vector<std::size_t> group_of_;
   std::vector<std::optional<std::pair<std::size_t, std::size_t>>> captures_;
 };
 
@@ -472,6 +473,7 @@ base::Result<Component> Component::compile(std::string_view pattern, const Patte
   component.delimiter_ = base::encode_utf8(options.delimiter);
   for (const Part& part : component.parts_) {
     std::shared_ptr<const std::regex> re;
+    component.group_of_.push_back(part.type == PartType::FixedText ? 0 : component.names_.size());
     if (part.type != PartType::FixedText) component.names_.push_back(part.name);
     if (part.type == PartType::Regexp) {
       component.has_regexp_groups_ = true;
@@ -490,5 +492,7 @@ base::Result<Component> Component::compile(std::string_view pattern, const Patte
 std::optional<ComponentMatch> Component::exec(std::string_view value) const {
   return ComponentMatcher(*this, value).run();
 }
+
+bool Component::test(std::string_view value) const { return ComponentMatcher(*this, value).matches(); }
 
 }  // namespace tovik::shell::url_pattern

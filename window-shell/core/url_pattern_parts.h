@@ -67,9 +67,9 @@ class Component {
   static base::Result<Component> compile(std::string_view pattern, const PatternOptions& options,
                                          const EncodingCallback& encode);
 
-  // The whole of `value` must match.
+  // The whole of `value` must match. test() only tells whether it does.
   std::optional<ComponentMatch> exec(std::string_view value) const;
-  bool test(std::string_view value) const { return exec(value).has_value(); }
+  bool test(std::string_view value) const;
 
   const std::string& pattern_string() const { return pattern_string_; }
   bool has_regexp_groups() const { return has_regexp_groups_; }
@@ -80,6 +80,7 @@ class Component {
   std::vector<Part> parts_;
   std::string delimiter_;  // UTF-8
   std::vector<std::string> names_;
+  std::vector<std::size_t> group_of_;  // per part: the index of its group; 0 for fixed text
   std::vector<std::shared_ptr<const std::regex>> regexps_;  // per part; null unless Regexp
   std::string pattern_string_;
   bool has_regexp_groups_ = false;
