@@ -1,47 +1,27 @@
 #include "window-shell/core/url_pattern_canonical.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/text.h"
-#include "base/utf8.h"
+#include "window-shell/core/url_host.h"
+#include "window-shell/core/url_pattern_parts.h"
+#include "window-shell/core/url_percent.h"
 #include "window-shell/url.h"
 
 namespace tovik::shell::url_pattern {
 namespace {
 
-// A throw-away host and scheme for running one component through the parser.
+using url_detail::EncodeSet;
+
+// A throw-away host and scheme for running a path through the parser.
 constexpr std::string_view kDummyOrigin = "https://dummy.invalid";
-constexpr std::string_view kHttps = "https://";
-
-enum class EncodeSet { C0Control, Fragment, SpecialQuery, Userinfo };
-
-bool in_set(unsigned char c, EncodeSet set) {
-  if (c < 0x20 || c > 0x7E) return true;
-  std::string_view extra;
-  switch (set) {
-    case EncodeSet::C0Control: return false;
-    case EncodeSet::Fragment: extra = " \"<>`"; break;
-    case EncodeSet::SpecialQuery: extra = " \"#<>'"; break;
-    case EncodeSet::Userinfo: extra = " \"#<>?^`{}/:;=@[\\]|"; break;
-  }
-  return extra.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-void append_percent_encoded(std::string& out, unsigned char c) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += '%';
-  out += kHex[c >> 4];
-  out += kHex[c & 0xF];
-}
 
 // UTF-8 percent-encoding of `value` (which is UTF-8) with one of the URL
-// Standard's percent-encode sets.
+// parser's encode sets.
 std::string percent_encode(std::string_view value, EncodeSet set) {
   std::string out;
-  for (unsigned char c : value) {
-    if (in_set(c, set)) append_percent_encoded(out, c);
-    else out += static_cast<char>(c);
-  }
+  url_detail::append_encoded(out, value, set);
   return out;
 }
 
@@ -59,54 +39,15 @@ bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <=
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_hex(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// Forbidden domain code points that are ASCII, and "%": a name with one of
-// these is left to the parser (which percent-decodes, then refuses them).
-bool is_forbidden_in_hostname(unsigned char c) {
-  if (c <= 0x20 || c == 0x7F) return true;
-  return std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool is_ascii(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
-
-// The host parser reads a name whose last label looks like a number as an
-// IPv4 address; such names must go through the parser.
-bool ends_in_number_like(std::string_view host) {
-  if (host.ends_with('.')) host.remove_suffix(1);
-  std::string_view last = host.substr(host.rfind('.') == std::string_view::npos ? 0 : host.rfind('.') + 1);
-  if (last.empty()) return false;
-  bool digits = true;
-  for (char c : last) digits = digits && is_ascii_digit(c);
-  if (digits) return true;
-  if (last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X')) {
-    for (char c : last.substr(2)) {
-      if (!is_ascii_hex(c)) return false;
-    }
-    return true;
-  }
-  return false;
-}
-
-bool has_punycode_label(std::string_view host) {
-  std::size_t start = 0;
-  for (;;) {
-    std::string_view label = host.substr(start, host.find('.', start) - start);
-    if (label.size() >= 4 && base::ascii_lowercase(label.substr(0, 4)) == "xn--") return true;
-    std::size_t dot = host.find('.', start);
-    if (dot == std::string_view::npos) return false;
-    start = dot + 1;
-  }
-}
-
 }  // namespace
 
 bool is_special_scheme(std::string_view scheme) {
-  return scheme == "ftp" || scheme == "file" || scheme == "http" || scheme == "https" || scheme == "ws" ||
-         scheme == "wss";
+  return std::find(kSpecialSchemes.begin(), kSpecialSchemes.end(), scheme) != kSpecialSchemes.end();
+}
+
+bool protocol_matches_special_scheme(const Component& protocol) {
+  return std::any_of(kSpecialSchemes.begin(), kSpecialSchemes.end(),
+                     [&](std::string_view scheme) { return protocol.test(scheme); });
 }
 
 std::optional<std::string_view> default_port_of(std::string_view scheme) {
@@ -130,11 +71,11 @@ base::Result<std::string> canonicalize_protocol(std::string_view raw) {
 }
 
 base::Result<std::string> canonicalize_username(std::string_view value) {
-  return percent_encode(value, EncodeSet::Userinfo);
+  return percent_encode(value, EncodeSet::kUserinfo);
 }
 
 base::Result<std::string> canonicalize_password(std::string_view value) {
-  return percent_encode(value, EncodeSet::Userinfo);
+  return percent_encode(value, EncodeSet::kUserinfo);
 }
 
 base::Result<std::string> canonicalize_hostname(std::string_view raw) {
@@ -156,15 +97,11 @@ base::Result<std::string> canonicalize_hostname(std::string_view raw) {
     }
   }
   if (value.empty()) return base::err("invalid hostname in pattern");
-  // Plain ASCII names are only lower-cased by the host parser. The fixed text
-  // of a pattern is often a fragment of a name (".example.com"), so it is not
-  // handed to the parser when that is all the parser would do.
-  bool plain = is_ascii(value) && !ends_in_number_like(value) && !has_punycode_label(value);
-  for (unsigned char c : value) plain = plain && !is_forbidden_in_hostname(c);
-  if (plain) return base::ascii_lowercase(value);
-  auto url = Url::parse(std::string(kHttps) + value + "/");
-  if (!url || !url->host()) return base::err("invalid hostname in pattern");
-  return std::string(*url->host());
+  // What is left is the host text the parser would have read; its host
+  // parser takes a fragment of a name (".example.com") as it is, lower-cased.
+  auto host = url_detail::parse_host(value, true);
+  if (!host) return base::err("invalid hostname in pattern");
+  return host;
 }
 
 base::Result<std::string> canonicalize_ipv6_hostname(std::string_view value) {
@@ -204,7 +141,7 @@ base::Result<std::string> canonicalize_pathname(std::string_view value) {
   // parser's trimming of its input; encode them as the path state would.
   std::string prepared;
   for (unsigned char c : without_tab_or_newline(path)) {
-    if (c == '?' || c == '#' || c <= 0x20) append_percent_encoded(prepared, c);
+    if (c == '?' || c == '#' || c <= 0x20) url_detail::append_percent_escape(prepared, c);
     else prepared += static_cast<char>(c);
   }
   auto url = Url::parse(std::string(kDummyOrigin) + prepared);
@@ -215,15 +152,15 @@ base::Result<std::string> canonicalize_pathname(std::string_view value) {
 }
 
 base::Result<std::string> canonicalize_opaque_pathname(std::string_view value) {
-  return percent_encode(value, EncodeSet::C0Control);
+  return percent_encode(value, EncodeSet::kC0Control);
 }
 
 base::Result<std::string> canonicalize_search(std::string_view value) {
-  return percent_encode(without_tab_or_newline(value), EncodeSet::SpecialQuery);
+  return percent_encode(without_tab_or_newline(value), EncodeSet::kSpecialQuery);
 }
 
 base::Result<std::string> canonicalize_hash(std::string_view value) {
-  return percent_encode(without_tab_or_newline(value), EncodeSet::Fragment);
+  return percent_encode(without_tab_or_newline(value), EncodeSet::kFragment);
 }
 
 }  // namespace tovik::shell::url_pattern

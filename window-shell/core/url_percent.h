@@ -55,16 +55,21 @@ inline bool needs_encoding(unsigned char byte, EncodeSet set) {
   return (percent_table::kTable[byte] & percent_table::bit(set)) != 0;
 }
 
-// Appends `byte` to `out`, as %XX (upper-case hex) when the set asks for it.
-inline void append_encoded(std::string& out, unsigned char byte, EncodeSet set) {
-  if (!needs_encoding(byte, set)) {
-    out += static_cast<char>(byte);
-    return;
-  }
+// Appends `byte` as %XX (upper-case hex).
+inline void append_percent_escape(std::string& out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   out += '%';
   out += kHex[byte >> 4];
   out += kHex[byte & 0xF];
+}
+
+// Appends `byte` to `out`, as %XX when the set asks for it.
+inline void append_encoded(std::string& out, unsigned char byte, EncodeSet set) {
+  if (needs_encoding(byte, set)) {
+    append_percent_escape(out, byte);
+  } else {
+    out += static_cast<char>(byte);
+  }
 }
 
 void append_encoded(std::string& out, std::string_view bytes, EncodeSet set);
