@@ -169,6 +169,17 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
     url.fragment.emplace().reserve(in.size() - static_cast<std::size_t>(p));
     state = State::kFragment;
   };
+  // A "?" begins the query and a "#" the fragment; false for anything else.
+  const auto begin_query_or_fragment = [&](int ch) {
+    if (ch == '?') {
+      begin_query();
+    } else if (ch == '#') {
+      begin_fragment();
+    } else {
+      return false;
+    }
+    return true;
+  };
   // Moves to `next` without consuming the current character.
   const auto reprocess_in = [&](State next) {
     state = next;
@@ -187,6 +198,15 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
     url.password = base->password;
     url.host = base->host;
     url.port = base->port;
+  };
+  // Takes the base's path and query. True when the current character starts
+  // a path relative to the base's, which then drops the base's query.
+  const auto take_path_and_query = [&](int ch) {
+    url.path = base->path;
+    url.query = base->query;
+    if (begin_query_or_fragment(ch) || ch == kEof) return false;
+    url.query.reset();
+    return true;
   };
 
   for (;; ++p) {
@@ -271,14 +291,7 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
           state = State::kRelativeSlash;
         } else {
           take_authority();
-          url.path = base->path;
-          url.query = base->query;
-          if (c == '?') {
-            begin_query();
-          } else if (c == '#') {
-            begin_fragment();
-          } else if (c != kEof) {
-            url.query.reset();
+          if (take_path_and_query(c)) {
             shorten_path(url);
             reprocess_in(State::kPath);
           }
@@ -388,14 +401,7 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
           state = State::kFileSlash;
         } else if (base && base->scheme == "file") {
           url.host = base->host;
-          url.path = base->path;
-          url.query = base->query;
-          if (c == '?') {
-            begin_query();
-          } else if (c == '#') {
-            begin_fragment();
-          } else if (c != kEof) {
-            url.query.reset();
+          if (take_path_and_query(c)) {
             if (!starts_with_windows_drive_letter(rest_from(p))) {
               shorten_path(url);
             } else {
@@ -448,11 +454,7 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
         if (special) {
           state = State::kPath;
           if (c != '/' && c != '\\') --p;
-        } else if (c == '?') {
-          begin_query();
-        } else if (c == '#') {
-          begin_fragment();
-        } else if (c != kEof) {
+        } else if (!begin_query_or_fragment(c) && c != kEof) {
           state = State::kPath;
           if (c != '/') --p;
         }
@@ -471,11 +473,7 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
             url.path.push_back(std::move(buffer));
           }
           buffer.clear();
-          if (c == '?') {
-            begin_query();
-          } else if (c == '#') {
-            begin_fragment();
-          }
+          begin_query_or_fragment(c);
         } else {
           // The rest of the segment at once.
           const std::size_t end = find_stop(in, p, [special](char b) {
@@ -494,11 +492,7 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
           // path ("sc:x  ?q" has the path "x").
           while (!url.opaque_path.empty() && url.opaque_path.back() == ' ') url.opaque_path.pop_back();
         }
-        if (c == '?') {
-          begin_query();
-        } else if (c == '#') {
-          begin_fragment();
-        } else if (c != kEof) {
+        if (!begin_query_or_fragment(c) && c != kEof) {
           const std::size_t end = find_stop(in, p, [](char b) { return b == '?' || b == '#'; });
           append_encoded(url.opaque_path, run_until(end), EncodeSet::kC0Control);
         }

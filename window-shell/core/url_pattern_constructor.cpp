@@ -114,21 +114,16 @@ class ConstructorStringParser {
         if (is_ipv6_open()) ++ipv6_bracket_depth_;
         else if (is_ipv6_close()) --ipv6_bracket_depth_;
         else if (is_port_prefix() && ipv6_bracket_depth_ == 0) change_state(State::Port, 1);
-        else if (is_pathname_start()) change_state(State::Pathname, 0);
-        else if (is_search_prefix()) change_state(State::Search, 1);
-        else if (is_hash_prefix()) change_state(State::Hash, 1);
+        else move_on_from(State::Pathname);
         break;
       case State::Port:
-        if (is_pathname_start()) change_state(State::Pathname, 0);
-        else if (is_search_prefix()) change_state(State::Search, 1);
-        else if (is_hash_prefix()) change_state(State::Hash, 1);
+        move_on_from(State::Pathname);
         break;
       case State::Pathname:
-        if (is_search_prefix()) change_state(State::Search, 1);
-        else if (is_hash_prefix()) change_state(State::Hash, 1);
+        move_on_from(State::Search);
         break;
       case State::Search:
-        if (is_hash_prefix()) change_state(State::Hash, 1);
+        move_on_from(State::Hash);
         break;
       case State::Hash:
       case State::Done:
@@ -138,6 +133,15 @@ class ConstructorStringParser {
   }
 
   static bool before(State a, State b) { return static_cast<int>(a) < static_cast<int>(b); }
+
+  // Ends the component at the start of a later one: the "/" of the path,
+  // the "?" of the query or the "#" of the fragment, from `earliest` on
+  // (Pathname, Search or Hash).
+  void move_on_from(State earliest) {
+    if (earliest == State::Pathname && is_pathname_start()) change_state(State::Pathname, 0);
+    else if (earliest != State::Hash && is_search_prefix()) change_state(State::Search, 1);
+    else if (is_hash_prefix()) change_state(State::Hash, 1);
+  }
 
   void change_state(State next, std::size_t skip) {
     if (auto component = component_of(state_)) result_[*component] = make_component_string();
@@ -214,10 +218,7 @@ class ConstructorStringParser {
     auto component = url_pattern::Component::compile(make_component_string(), url_pattern::PatternOptions::defaults(),
                                                       url_pattern::canonicalize_protocol);
     if (!component) return base::err(component.error());
-    protocol_matches_special_scheme_ = false;
-    for (std::string_view scheme : {"ftp", "file", "http", "https", "ws", "wss"}) {
-      if (component->test(scheme)) protocol_matches_special_scheme_ = true;
-    }
+    protocol_matches_special_scheme_ = url_pattern::protocol_matches_special_scheme(*component);
     return {};
   }
 
