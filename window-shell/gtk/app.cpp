@@ -18,6 +18,11 @@ AppHandle::Core::Core(AppContext app_context, CommandHandler command_handler)
       handler(std::move(command_handler)),
       gui(std::make_shared<GuiDispatcher>()) {}
 
+void AppHandle::Core::quit(int code) {
+  if (!exit_code) exit_code = code;
+  if (loop != nullptr) g_main_loop_quit(loop);
+}
+
 WebviewWindow::Record::Record(std::string window_label, std::shared_ptr<AppHandle::Core> app_core)
     : label(std::move(window_label)), app(std::move(app_core)) {}
 
@@ -25,15 +30,6 @@ struct App::Impl {
   std::shared_ptr<AppHandle::Core> core;
   SetupHook setup;
 };
-
-namespace {
-
-void quit_loop(AppHandle::Core& core, int code) {
-  if (!core.exit_code) core.exit_code = code;
-  if (core.loop != nullptr) g_main_loop_quit(core.loop);
-}
-
-}  // namespace
 
 // --- AppBuilder ---
 
@@ -153,7 +149,7 @@ void AppHandle::listen(const std::string& event, std::function<void(const nlohma
 
 void AppHandle::exit(int code) const {
   auto core = core_;
-  if (!core->gui->post([core, code]() { quit_loop(*core, code); })) end_process(code);
+  if (!core->gui->post([core, code]() { core->quit(code); })) end_process(code);
 }
 
 const AppContext& AppHandle::context() const { return core_->context; }

@@ -37,6 +37,10 @@ struct AppHandle::Core {
   std::mutex listener_mutex;
   std::multimap<std::string, std::shared_ptr<NativeListener>> native_listeners;  // guarded
 
+  // GUI thread. Quits the loop, which ends the process with `code` unless
+  // an earlier request set the code.
+  void quit(int code);
+
   // GUI thread.
   WebKitWebContext* web_context = nullptr;
   GMainLoop* loop = nullptr;

@@ -96,10 +96,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   record.webview = nullptr;
   auto& app = *record.app;
   // The last window closing ends the loop with 0 (unless an exit code is set).
-  if (app.windows.remove(record.label) && app.loop != nullptr) {
-    if (!app.exit_code) app.exit_code = 0;
-    g_main_loop_quit(app.loop);
-  }
+  if (app.windows.remove(record.label) && app.loop != nullptr) app.quit(0);
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
