@@ -94,34 +94,7 @@ std::optional<Payload> payload_property(JSCValue* object) {
   return Payload(std::move(json));
 }
 
-}  // namespace
-
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                           gpointer data) {
-  const RecordRef& record = *static_cast<RecordRef*>(data);
-  auto state = std::make_shared<Resolver::State>(record->app->gui, reply, jsc_value_get_context(message));
-  Resolver resolver(state);
-  if (!record->alive.load() || !jsc_value_is_object(message)) {
-    resolver.reject("invalid IPC message");
-    return TRUE;
-  }
-  // Refused before anything else: only the top frame's internal interface
-  // knows the key, so this keeps inner frames of other origins out.
-  auto key = string_property(message, "k");
-  if (!key || !same_key(*key, record->ipc_key)) {
-    resolver.reject("IPC call refused");
-    return TRUE;
-  }
-  auto command = string_property(message, "c");
-  auto payload = payload_property(message);
-  if (!command || !payload) {
-    resolver.reject("invalid IPC message");
-    return TRUE;
-  }
-  dispatch_call(record, std::move(*command), std::move(*payload), std::move(resolver));
-  return TRUE;
-}
-
+// Checks and routes one call whose key has been verified.
 void dispatch_call(const RecordRef& record, std::string command, Payload payload, Resolver resolver) {
   AppHandle::Core& app = *record->app;
   app.gui->require_gui_thread("dispatch_call");
@@ -153,6 +126,34 @@ void dispatch_call(const RecordRef& record, std::string command, Payload payload
   // call it declines can still be answered.
   bool took = app.handler && app.handler(std::move(call));
   if (!took) resolver.reject(command_not_found_text(key));
+}
+
+}  // namespace
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer data) {
+  const RecordRef& record = *static_cast<RecordRef*>(data);
+  auto state = std::make_shared<Resolver::State>(record->app->gui, reply, jsc_value_get_context(message));
+  Resolver resolver(state);
+  if (!record->alive.load() || !jsc_value_is_object(message)) {
+    resolver.reject("invalid IPC message");
+    return TRUE;
+  }
+  // Refused before anything else: only the top frame's internal interface
+  // knows the key, so this keeps inner frames of other origins out.
+  auto key = string_property(message, "k");
+  if (!key || !same_key(*key, record->ipc_key)) {
+    resolver.reject("IPC call refused");
+    return TRUE;
+  }
+  auto command = string_property(message, "c");
+  auto payload = payload_property(message);
+  if (!command || !payload) {
+    resolver.reject("invalid IPC message");
+    return TRUE;
+  }
+  dispatch_call(record, std::move(*command), std::move(*payload), std::move(resolver));
+  return TRUE;
 }
 
 }  // namespace tovik::shell

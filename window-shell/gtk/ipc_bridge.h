@@ -14,8 +14,4 @@ namespace tovik::shell {
 gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* message,
                            WebKitScriptMessageReply* reply, gpointer data);
 
-// Checks and routes one call whose key has been verified.
-void dispatch_call(const std::shared_ptr<WebviewWindow::Record>& record, std::string command, Payload payload,
-                   Resolver resolver);
-
 }  // namespace tovik::shell

@@ -61,6 +61,13 @@ std::string app_address(const std::string& path) {
   return std::string(k_asset_scheme) + "://" + std::string(k_asset_host) + "/" + std::string(rest);
 }
 
+// Hands `event` to the window's listeners.
+void notify_window_event(Record& record, const WindowEvent& event) {
+  // A copy: a listener may add listeners.
+  auto listeners = record.event_listeners;
+  for (auto& listener : listeners) listener(event);
+}
+
 gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
   notify_window_event(record_of(data), {WindowEvent::Kind::Focused, true});
   return FALSE;
@@ -122,12 +129,6 @@ WebKitUserContentManager* content_manager_for(const AppContext& context, const R
 }
 
 }  // namespace
-
-void notify_window_event(Record& record, const WindowEvent& event) {
-  // A copy: a listener may add listeners.
-  auto listeners = record.event_listeners;
-  for (auto& listener : listeners) listener(event);
-}
 
 base::Result<WebviewWindow> build_window(const std::shared_ptr<AppHandle::Core>& app, WindowOptions options) {
   app->gui->require_gui_thread("build_window");

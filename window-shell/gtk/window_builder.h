@@ -11,7 +11,4 @@ namespace tovik::shell {
 
 base::Result<WebviewWindow> build_window(const std::shared_ptr<AppHandle::Core>& app, WindowOptions options);
 
-// Hands `event` to the window's listeners. GUI thread.
-void notify_window_event(WebviewWindow::Record& record, const WindowEvent& event);
-
 }  // namespace tovik::shell
