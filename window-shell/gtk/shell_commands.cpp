@@ -21,13 +21,6 @@ bool provided_group(std::string_view group) {
   return false;
 }
 
-const json* payload_key(const Invoke& call, const char* key) {
-  const json* payload = std::get_if<json>(&call.payload);
-  if (payload == nullptr || !payload->is_object()) return nullptr;
-  auto it = payload->find(key);
-  return it == payload->end() ? nullptr : &*it;
-}
-
 base::Result<std::string> event_name(const Invoke& call) {
   auto name = args::required_text(call, "event");
   if (!name) return name;
@@ -45,9 +38,13 @@ base::Result<std::uint64_t> listener_id(const Invoke& call, const char* key) {
   return **id;
 }
 
-json payload_of(const Invoke& call) {
-  const json* payload = payload_key(call, "payload");
-  return payload != nullptr ? *payload : json(nullptr);
+// The event payload of an emit: the arguments' "payload", null when absent.
+const json& payload_of(const Invoke& call) {
+  static const json absent;
+  const json* args = std::get_if<json>(&call.payload);
+  if (args == nullptr || !args->is_object()) return absent;
+  auto it = args->find("payload");
+  return it == args->end() ? absent : *it;
 }
 
 void run_event_command(const std::string& command, Invoke&& call) {
