@@ -68,13 +68,17 @@
     return { k: key, c: cmd, p: stringify(rest), s: long };
   }
 
+  // A call fails with plain text, also where the channel or the arguments
+  // threw an exception.
+  function errorText(e) {
+    return typeof e === "string" ? e : String(e && e.message !== undefined ? e.message : e);
+  }
+
   function invoke(cmd, args) {
     try {
-      return post(message(String(cmd), args)).then(settle, function (e) {
-        throw typeof e === "string" ? e : String(e && e.message !== undefined ? e.message : e);
-      });
+      return post(message(String(cmd), args)).then(settle, function (e) { throw errorText(e); });
     } catch (e) {
-      return Promise.reject(typeof e === "string" ? e : String(e && e.message !== undefined ? e.message : e));
+      return Promise.reject(errorText(e));
     }
   }
 
