@@ -7,8 +7,6 @@
 // component records without a base URL, which exercise the pattern-string
 // parser and the matcher more widely; their record inputs are canonicalized
 // here as the standard does before matching.
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -48,47 +46,10 @@ const std::map<std::string, std::string>& known_record_failures() {
   return failures;
 }
 
-// The JSON data holds lone UTF-16 surrogates ("\ud83d \udeb2"); nlohmann
-// rejects them, so they are replaced by U+FFFD before parsing, which keeps
-// the case an error case as the standard expects.
-std::string replace_lone_surrogates(std::string text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 5 < text.size() && text[i + 1] == 'u') {
-      unsigned code = std::stoul(text.substr(i + 2, 4), nullptr, 16);
-      bool high = code >= 0xD800 && code <= 0xDBFF, low = code >= 0xDC00 && code <= 0xDFFF;
-      bool paired = high && i + 11 < text.size() && text.compare(i + 6, 2, "\\u") == 0 &&
-                    std::stoul(text.substr(i + 8, 4), nullptr, 16) >= 0xDC00 &&
-                    std::stoul(text.substr(i + 8, 4), nullptr, 16) <= 0xDFFF;
-      if (paired) {
-        out += text.substr(i, 12);
-        i += 11;
-        continue;
-      }
-      if (high || low) {
-        out += "\\ufffd";
-        i += 5;
-        continue;
-      }
-      out += text.substr(i, 6);
-      i += 5;
-      continue;
-    }
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      out += text.substr(i, 2);
-      ++i;
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
-
-json load_cases() {
-  std::ifstream in(testing::wpt_data_path("urlpatterntestdata.json"));
-  EXPECT_TRUE(in.good()) << "not found: " << testing::wpt_data_path("urlpatterntestdata.json");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return json::parse(replace_lone_surrogates(std::move(text)));
+// The cases, read once for both tests.
+const json& cases() {
+  static const json data = testing::load_wpt_json("urlpatterntestdata.json");
+  return data;
 }
 
 bool is_constructor_string_case(const json& entry) {
@@ -163,6 +124,14 @@ std::optional<UrlComponentValues> record_input(const json& record) {
   return values;
 }
 
+bool exactly_empty(const json& entry, const std::string& name) {
+  if (!entry.contains("exactly_empty_components")) return false;
+  for (const auto& empty : entry["exactly_empty_components"]) {
+    if (empty == name) return true;
+  }
+  return false;
+}
+
 std::string expected_component(const json& entry, UrlComponent c) {
   std::string name(url_component_name(c));
   const json& obj = entry["expected_obj"];
@@ -172,20 +141,7 @@ std::string expected_component(const json& entry, UrlComponent c) {
   if (entry["pattern"][0].is_object() && entry["pattern"][0].contains(name)) {
     return entry["pattern"][0][name].get<std::string>();
   }
-  if (entry.contains("exactly_empty_components")) {
-    for (const auto& empty : entry["exactly_empty_components"]) {
-      if (empty == name) return "";
-    }
-  }
-  return "*";
-}
-
-bool exactly_empty(const json& entry, const std::string& name) {
-  if (!entry.contains("exactly_empty_components")) return false;
-  for (const auto& empty : entry["exactly_empty_components"]) {
-    if (empty == name) return true;
-  }
-  return false;
+  return exactly_empty(entry, name) ? "" : "*";
 }
 
 // Compares one match with the expected record; components that the record
@@ -247,6 +203,7 @@ std::string run_case(const json& entry, int& matches_checked) {
   }
   auto url = Url::parse(inputs[0].get<std::string>(), base ? &*base : nullptr);
   if (url) result = pattern->exec(*url);
+  if (url && pattern->test(*url) != result.has_value()) return "test() and exec() disagree";
   if (entry["expected_match"].is_null()) return result ? "matched, expected no match" : "";
   if (!result) return "no match, expected one";
   return compare_match(entry, *result);
@@ -260,7 +217,7 @@ struct Figures {
 Figures run_cases(bool (*applies)(const json&), const std::map<std::string, std::string>& known) {
   Figures figures;
   std::set<std::string> failed_known;
-  for (const json& entry : load_cases()) {
+  for (const json& entry : cases()) {
     if (!applies(entry)) continue;
     ++figures.applicable;
     const std::string text = entry["pattern"][0].dump();

@@ -3,12 +3,10 @@
 // must pass except the few listed below with the reason we differ.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "window-shell/tests/core/wpt_data.h"
@@ -18,53 +16,6 @@ namespace tovik::shell {
 namespace {
 
 using nlohmann::json;
-
-// The data holds a few lone UTF-16 surrogates ("\ud900"), which a browser
-// turns into U+FFFD before parsing; the JSON reader refuses them, so they
-// become "\ufffd" here.
-std::string replace_lone_surrogates(const std::string& text) {
-  const auto unit_at = [&text](std::size_t i) -> long {
-    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
-    return std::strtol(text.substr(i + 2, 4).c_str(), nullptr, 16);
-  };
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] != '\\' || i + 1 >= text.size()) {
-      out += text[i++];
-      continue;
-    }
-    const long unit = unit_at(i);
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      const long next = unit_at(i + 6);
-      if (next >= 0xDC00 && next <= 0xDFFF) {
-        out.append(text, i, 12);
-        i += 12;
-        continue;
-      }
-    }
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
-      out += "\\ufffd";
-      i += 6;
-      continue;
-    }
-    out.append(text, i, 2);  // any other escape, kept whole
-    i += 2;
-  }
-  return out;
-}
-
-json load(const std::string& name) {
-  const std::string path = testing::wpt_data_path(name);
-  std::ifstream in(path);
-  if (!in) {
-    ADD_FAILURE() << "cannot read " << path;
-    return json::array();
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return json::parse(replace_lone_surrogates(text.str()));
-}
 
 // The fields of the URL API that the data checks, from our accessors.
 json fields_of(const Url& u) {
@@ -130,7 +81,7 @@ std::set<std::string> known_idna_failures() {
 }
 
 TEST(UrlWpt, UrlTestData) {
-  const json data = load("urltestdata.json");
+  const json data = testing::load_wpt_json("urltestdata.json");
   int total = 0, passed = 0;
   for (const json& c : data) {
     if (!c.is_object()) continue;
@@ -149,7 +100,7 @@ TEST(UrlWpt, UrlTestData) {
 }
 
 TEST(UrlWpt, IdnaTestV2ThroughTheHostParser) {
-  const json data = load("IdnaTestV2.json");
+  const json data = testing::load_wpt_json("IdnaTestV2.json");
   const std::set<std::string> known = known_idna_failures();
   EXPECT_LT(known.size(), 200u);
   int total = 0, passed = 0;
