@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -161,9 +162,15 @@ TEST(Args, StringValuesInTextsAreQuotedAndEscaped) {
 }
 
 TEST(Args, CallingWindowIsTheCallsWindow) {
-  auto call = call_with(json::object());
+  // A record of its own that nothing reads (the record is defined with the
+  // window system), so that the answer can be told from any other handle.
+  const auto anchor = std::make_shared<int>(0);
+  const std::shared_ptr<WebviewWindow::Record> record(anchor, reinterpret_cast<WebviewWindow::Record*>(anchor.get()));
+  Invoke call = call_with(json::object());
+  call.webview = WebviewWindow(record);
   auto window = args::calling_window(call);
   ASSERT_TRUE(window.ok());
+  EXPECT_EQ(window->record(), record);
 }
 
 }  // namespace
