@@ -349,28 +349,27 @@ base::Result<Record> UrlParser::run(const std::string& in, const Record* base) {
         }
         break;
 
-      case State::kHost:
-        if (c == ':' && !inside_brackets) {
-          if (buffer.empty()) return base::err(kEmptyHost);
+      case State::kHost: {
+        // A port may not follow an empty host, even where the host may be empty.
+        const bool port_follows = c == ':' && !inside_brackets;
+        if (port_follows || c == kEof || c == '/' || c == '?' || c == '#' || (special && c == '\\')) {
+          if (buffer.empty() && (port_follows || special)) return base::err(kEmptyHost);
           auto host = url_detail::parse_host(buffer, special);
           if (!host) return base::err(host.error());
           url.host = std::move(*host);
           buffer.clear();
-          state = State::kPort;
-        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special && c == '\\')) {
-          --p;
-          if (special && buffer.empty()) return base::err(kEmptyHost);
-          auto host = url_detail::parse_host(buffer, special);
-          if (!host) return base::err(host.error());
-          url.host = std::move(*host);
-          buffer.clear();
-          state = State::kPathStart;
+          if (port_follows) {
+            state = State::kPort;
+          } else {
+            reprocess_in(State::kPathStart);
+          }
         } else {
           if (c == '[') inside_brackets = true;
           if (c == ']') inside_brackets = false;
           buffer += static_cast<char>(c);
         }
         break;
+      }
 
       case State::kPort:
         if (is_digit(c)) {

@@ -73,7 +73,6 @@ class Component {
 
   const std::string& pattern_string() const { return pattern_string_; }
   bool has_regexp_groups() const { return has_regexp_groups_; }
-  const std::vector<Part>& parts() const { return parts_; }
 
  private:
   friend class ComponentMatcher;
