@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/e2e/main_query.h"
+#include "shared-signin/src/url/handoff.h"
 #include "tests/e2e/support/e2e_test.h"
 // After every other header: it brings Xlib.
 #include "tests/e2e/main_x_windows.h"
@@ -25,7 +25,7 @@ class MainCommands : public E2eTest {};
 // The probe page's address on `origin`, running `calls` ([command, args]
 // pairs) and then the rest of the query.
 std::string probe(std::string_view origin, const json& calls, std::string_view more = {}) {
-  std::string url = std::string(origin) + "/app/main-probe?calls=" + query_encode(calls.dump());
+  std::string url = std::string(origin) + "/app/main-probe?calls=" + signin::percent_encode(calls.dump());
   if (!more.empty()) url += "&" + std::string(more);
   return url;
 }
@@ -91,8 +91,10 @@ TEST_F(MainCommands, PagesOnOtherHostsOfTheServiceAreNotTheAppsOwn) {
   const std::string mark = unique_text("foreign");
   const json calls = json::array({call("tovik_gate_open"), call("tovik_gate_show"), call("tovik_app_ready")});
   const std::string globe = probe("https://globe.tovik.localhost", calls, "manual=1&m=" + mark);
-  const std::string other = probe("https://other.tovik.localhost", calls, "manual=1&m=" + mark + "&go=" + query_encode(globe));
-  auto* program = start(*session, {.args = {probe(service_base(), json::array(), "manual=1&go=" + query_encode(other))},
+  const std::string other =
+      probe("https://other.tovik.localhost", calls, "manual=1&m=" + mark + "&go=" + signin::percent_encode(globe));
+  auto* program = start(*session, {.args = {probe(service_base(), json::array(),
+                                                  "manual=1&go=" + signin::percent_encode(other))},
                                    .env = {{"TOVIK_SHARED_SIGNIN", "0"}}});
   ASSERT_TRUE(program);
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/main_query.h"
+#include "shared-signin/src/url/handoff.h"
 #include "tests/e2e/support/e2e_test.h"
 
 namespace tovik::e2e {
@@ -22,8 +22,9 @@ TEST_F(MainPermission, LocationOnTheStartHostOnlyNotificationsNever) {
   const std::string mark = unique_text("permission");
   // The page asks, reports, then goes to another host of the service and asks again.
   const std::string elsewhere = "https://other.tovik.localhost/app/main-permission?m=" + mark;
-  auto* program = start(*session, {.args = {page_url("main-permission", "m=" + mark + "&go=" + query_encode(elsewhere))},
-                                   .env = {{"TOVIK_SHARED_SIGNIN", "0"}}});
+  auto* program =
+      start(*session, {.args = {page_url("main-permission", "m=" + mark + "&go=" + signin::percent_encode(elsewhere))},
+                       .env = {{"TOVIK_SHARED_SIGNIN", "0"}}});
   ASSERT_TRUE(program);
 
   // What the page on `host` reported for `event` ("geolocation", "notification").
