@@ -54,8 +54,8 @@ struct Pipe {
   }
 };
 
-ExitInfo exit_info(int status) {
-  ExitInfo info;
+base::ExitStatus exit_status(int status) {
+  base::ExitStatus info;
   if (WIFEXITED(status)) {
     info.exited = true;
     info.code = WEXITSTATUS(status);
@@ -225,17 +225,17 @@ bool ChildProcess::reap(bool block) {
   int status = 0;
   const pid_t done = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
   if (done == pid_) {
-    exit_ = exit_info(status);
+    exit_ = exit_status(status);
     return true;
   }
   if (done < 0 && errno == ECHILD) {
-    exit_ = ExitInfo{};
+    exit_ = base::ExitStatus{};
     return true;
   }
   return false;
 }
 
-std::optional<ExitInfo> ChildProcess::wait_exit(std::chrono::milliseconds timeout) {
+std::optional<base::ExitStatus> ChildProcess::wait_exit(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!reap(false)) {
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;

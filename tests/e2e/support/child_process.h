@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/process.h"
 #include "base/result.h"
 
 namespace tovik::e2e {
@@ -27,12 +28,6 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
 // This process's environment with `changes` applied, as "NAME=value" texts.
 std::vector<std::string> environment_with(const EnvChanges& changes);
-
-struct ExitInfo {
-  bool exited = false;  // by exit(); false when a signal ended it
-  int code = -1;
-  int signal = 0;
-};
 
 class ChildProcess {
  public:
@@ -62,7 +57,7 @@ class ChildProcess {
   std::vector<std::string> stderr_matching(const std::regex& pattern) const;
 
   // How the program ended, waiting up to `timeout`; nothing while it runs.
-  std::optional<ExitInfo> wait_exit(std::chrono::milliseconds timeout);
+  std::optional<base::ExitStatus> wait_exit(std::chrono::milliseconds timeout);
   // When the program still runs: SIGTERM to its group, SIGKILL after `grace`,
   // then SIGKILL to what is left of the group. Reaps it and stops reading.
   // Safe to call more than once.
@@ -80,7 +75,7 @@ class ChildProcess {
 
   pid_t pid_ = -1;
   std::string name_;
-  std::optional<ExitInfo> exit_;
+  std::optional<base::ExitStatus> exit_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<std::string> out_lines_, err_lines_;
@@ -93,7 +88,7 @@ class ChildProcess {
 // Runs a short helper to its end (killing it after `timeout`) and gives its
 // exit and standard output.
 struct RunOutput {
-  ExitInfo exit;
+  base::ExitStatus exit;
   std::string out;
   std::string err;
 };

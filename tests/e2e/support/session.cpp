@@ -74,7 +74,7 @@ base::Status Session::start_bus() {
                              .stdin_text = "throwaway",
                              .name = "gnome-keyring-daemon"});
   if (!keyring) return base::err(keyring.error());
-  if (!keyring->exit.exited || keyring->exit.code != 0) {
+  if (!keyring->exit.success()) {
     return base::err("gnome-keyring-daemon failed: " + keyring->err);
   }
   return {};
@@ -124,7 +124,7 @@ base::Result<RunOutput> Session::secret_tool(std::vector<std::string> args, std:
 base::Status Session::store_record(std::string_view text) const {
   auto run = secret_tool({"store", "--label=shared sign-in (test)"}, std::string(text));
   if (!run) return base::err(run.error());
-  if (!run->exit.exited || run->exit.code != 0) return base::err("secret-tool store failed: " + run->err);
+  if (!run->exit.success()) return base::err("secret-tool store failed: " + run->err);
   return {};
 }
 
