@@ -7,6 +7,8 @@
 #include <iterator>
 #include <regex>
 
+#include <gtest/gtest.h>
+
 #include "settings/build_settings.h"
 
 namespace tovik::e2e {
@@ -118,7 +120,13 @@ base::Result<RunOutput> Session::secret_tool(std::vector<std::string> args, std:
                                      std::string_view("target"), std::string_view("default")}) {
     argv.emplace_back(attribute);
   }
-  return run_to_end({.argv = std::move(argv), .env = environment(), .stdin_text = std::move(stdin_text)});
+  auto run = run_to_end({.argv = std::move(argv), .env = environment(), .stdin_text = std::move(stdin_text)});
+  // It also ends with status 1, saying nothing, when lookup or clear finds no
+  // item; on an error it says so under its own name.
+  if (run && !run->exit.success() && run->err.find("secret-tool: ") != std::string::npos) {
+    return base::err("secret-tool " + args.front() + " failed: " + run->err);
+  }
+  return run;
 }
 
 base::Status Session::store_record(std::string_view text) const {
@@ -130,7 +138,12 @@ base::Status Session::store_record(std::string_view text) const {
 
 std::optional<std::string> Session::stored_record() const {
   auto run = secret_tool({"lookup"});
-  if (!run || !run->exit.exited || run->exit.code != 0) return std::nullopt;
+  if (!run) {
+    // Not "no item": a test that expects the item gone must not pass on this.
+    ADD_FAILURE() << run.error();
+    return std::nullopt;
+  }
+  if (!run->exit.success()) return std::nullopt;
   return run->out;
 }
 

@@ -42,7 +42,8 @@ class Session {
   // vault service, username "shared", target "default"), through secret-tool,
   // so the item's format is checked independently of our own client.
   base::Status store_record(std::string_view text) const;
-  // The stored secret byte for byte, or nothing when there is no item.
+  // The stored secret byte for byte, or nothing when there is no item. A
+  // lookup that fails (no keyring) fails the running test.
   std::optional<std::string> stored_record() const;
   base::Status delete_record() const;
 
