@@ -11,8 +11,7 @@
 
 #include "shared-signin/src/url/handoff.h"
 #include "tests/e2e/support/e2e_test.h"
-// After every other header: it brings Xlib.
-#include "tests/e2e/main_x_windows.h"
+#include "tests/e2e/support/x_windows.h"
 
 namespace tovik::e2e {
 namespace {
@@ -61,11 +60,8 @@ TEST_F(MainCommands, OwnPageShowsTheMainWindowEarlyAndSaysItIsReady) {
 
   // Shown behind the splash, which stays: the gate neither closes it nor
   // marks the page ready.
-  std::vector<ShownWindow> windows;
-  for (int i = 0; i < 50 && !has_window_sized(windows, 1280, 800); ++i) {
-    std::this_thread::sleep_for(100ms);
-    windows = viewable_windows_of(program->pid());
-  }
+  auto windows = wait_for_windows(
+      program->pid(), [](const ShownWindows& shown) { return has_window_sized(shown, 1280, 800); }, 5s);
   EXPECT_TRUE(has_window_sized(windows, 1280, 800));
   EXPECT_TRUE(has_window_sized(windows, 640, 400));
 

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "tests/e2e/support/e2e_test.h"
-// After every other header: it brings Xlib.
-#include "tests/e2e/main_x_windows.h"
+#include "tests/e2e/support/x_windows.h"
 
 namespace tovik::e2e {
 namespace {
@@ -54,11 +54,8 @@ TEST_F(MainSplash, ReadyPageAtFirstLookAndNeverLoadingPageAtTheTimeLimit) {
   SplashLine first = wait_splash_line(*ready, 25s);
   EXPECT_EQ(first.reason, "page ready");
   EXPECT_GE(first.ms, 1500);  // the first look comes after 1.5 s
-  auto ready_windows = viewable_windows_of(ready->pid());
-  for (int i = 0; i < 50 && has_window_sized(ready_windows, 640, 400); ++i) {
-    std::this_thread::sleep_for(100ms);
-    ready_windows = viewable_windows_of(ready->pid());
-  }
+  auto ready_windows = wait_for_windows(
+      ready->pid(), [](const ShownWindows& shown) { return !has_window_sized(shown, 640, 400); }, 5s);
   EXPECT_FALSE(has_window_sized(ready_windows, 640, 400)) << "the splash is still shown";
   EXPECT_TRUE(has_window_sized(ready_windows, 1280, 800)) << "the main window is not shown";
 
@@ -97,11 +94,8 @@ TEST_F(MainSplash, SplashInBothLanguages) {
                                      .env = {{"TOVIK_SHARED_SIGNIN", "0"}, {"LANG", locales[i]}, {"LC_ALL", {}},
                                              {"LC_MESSAGES", {}}, {"LANGUAGE", {}}}});
     ASSERT_TRUE(program);
-    std::vector<ShownWindow> windows;
-    for (int t = 0; t < 100 && !has_window_sized(windows, 640, 400); ++t) {
-      std::this_thread::sleep_for(100ms);
-      windows = viewable_windows_of(program->pid());
-    }
+    auto windows = wait_for_windows(
+        program->pid(), [](const ShownWindows& shown) { return has_window_sized(shown, 640, 400); }, 10s);
     ASSERT_TRUE(has_window_sized(windows, 640, 400));
     ShownWindow splash;
     for (const auto& w : windows)

@@ -3,11 +3,12 @@
 // window loses its cookies and stored data and goes back to the start
 // address, by the watcher's look every 1.5 s or at once on a focus gain.
 #include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "tests/e2e/support/e2e_test.h"
-#include "tests/e2e/support/x_focus.h"
+#include "tests/e2e/support/x_windows.h"
 
 namespace tovik::e2e {
 namespace {
