@@ -11,6 +11,7 @@
 
 #include "shared-signin/src/url/handoff.h"
 #include "tests/e2e/support/e2e_test.h"
+#include "tests/e2e/support/page_calls.h"
 #include "tests/e2e/support/x_windows.h"
 
 namespace tovik::e2e {
@@ -33,11 +34,7 @@ json results_of(const std::vector<fake::Report>& reports) {
   return reports.empty() ? json() : reports.front().body.value("results", json());
 }
 
-// One [command, args] pair of the probe's list.
-json call(std::string name, json args = json::object()) { return json::array({std::move(name), std::move(args)}); }
-
-const json kNull = json::object({{"ok", nullptr}});
-json error(std::string text) { return json::object({{"err", std::move(text)}}); }
+const json kNull = ok(nullptr);
 
 TEST_F(MainCommands, OwnPageShowsTheMainWindowEarlyAndSaysItIsReady) {
   auto* session = new_session("gate");
@@ -94,9 +91,9 @@ TEST_F(MainCommands, PagesOnOtherHostsOfTheServiceAreNotTheAppsOwn) {
                                    .env = {{"TOVIK_SHARED_SIGNIN", "0"}}});
   ASSERT_TRUE(program);
 
-  const json refused = json::array({error("gate: not the application's own page"),
-                                    error("gate: not the application's own page"),
-                                    error("ready: not the application's own page")});
+  const json refused = json::array({failed("gate: not the application's own page"),
+                                    failed("gate: not the application's own page"),
+                                    failed("ready: not the application's own page")});
   for (const char* host : {"other.tovik.localhost", "globe.tovik.localhost"}) {
     auto reports = service().wait_for_reports(
         [&](const fake::Report& r) { return page_report("main-probe", mark)(r) && r.host == host; }, 1, 20s);
@@ -121,12 +118,12 @@ TEST_F(MainCommands, UnknownNamesAndArgumentErrorsReachThePage) {
   auto reports = service().wait_for_reports(page_report("main-probe", mark), 1, 20s);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(results_of(reports),
-            json::array({error("Command fenu_devtools not found"), error("Command fenu_private_window not found"),
-                         error("Command fenu_set_options not found"),
+            json::array({failed("Command fenu_devtools not found"), failed("Command fenu_private_window not found"),
+                         failed("Command fenu_set_options not found"),
                          // No grant holds this spelling, so the access check stops it first.
-                         error("Command TOVIK_APP_READY not allowed by ACL"),
-                         error("invalid args `text` for command `tts_speak`: command tts_speak missing required key text"),
-                         error("invalid args `lang` for command `tts_speak`: invalid type: integer `5`, expected a string")}));
+                         failed("Command TOVIK_APP_READY not allowed by ACL"),
+                         failed("invalid args `text` for command `tts_speak`: command tts_speak missing required key text"),
+                         failed("invalid args `lang` for command `tts_speak`: invalid type: integer `5`, expected a string")}));
 }
 
 }  // namespace

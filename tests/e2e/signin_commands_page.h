@@ -17,23 +17,17 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/support/e2e_test.h"
+#include "tests/e2e/support/page_calls.h"
 
 namespace tovik::e2e::signin_page {
 
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-// One step of a plan: a command with its arguments, several commands called
-// at the same moment, or a navigation.
-inline json call(std::string command, json args = json::object()) {
-  return json::array({std::move(command), std::move(args)});
-}
+// One step of a plan: a call (page_calls.h), several calls made at the same
+// moment, or a navigation. A step's result is a call's result.
 inline json together(std::vector<json> calls) { return json{{"together", std::move(calls)}}; }
 inline json go(std::string address) { return json{{"go", std::move(address)}}; }
-
-// A step's result as the page reports it.
-inline json ok(json value) { return json{{"ok", std::move(value)}}; }
-inline json failed(std::string text) { return json{{"err", std::move(text)}}; }
 
 class Page {
  public:

@@ -18,6 +18,7 @@
 #include "base/process.h"
 #include "settings/build_settings.h"
 #include "tests/e2e/support/e2e_test.h"
+#include "tests/e2e/support/page_calls.h"
 
 namespace tovik::e2e {
 namespace {
@@ -210,12 +211,12 @@ TEST_F(SpeechBridge, RealSpeechDispatcherAnswers) {
   if (!real || real->find("/tests/bin/") != std::string::npos) GTEST_SKIP() << "Speech Dispatcher is not installed";
   auto* session = new_session("real-speech");
   ASSERT_TRUE(session);
-  const json plan = {{"calls", json::array({json::array({"tts_available", json::object()}),
-                                            json::array({"tts_speak", {{"text", "Tovik"}, {"lang", "en-US"}}}),
-                                            json::array({"tts_stop", json::object()})})}};
+  const json plan = {{"calls", json::array({call("tts_available"),
+                                            call("tts_speak", {{"text", "Tovik"}, {"lang", "en-US"}}),
+                                            call("tts_stop")})}};
   const PanelReports panel = run_panel(*session, plan, {{"TOVIK_SHARED_SIGNIN", "0"}});
   ASSERT_TRUE(panel.done.is_object()) << "the panel did not finish";
-  EXPECT_EQ(panel.done["results"], json::array({{{"ok", true}}, {{"ok", nullptr}}, {{"ok", nullptr}}}));
+  EXPECT_EQ(panel.done["results"], json::array({ok(true), ok(nullptr), ok(nullptr)}));
 }
 
 }  // namespace
