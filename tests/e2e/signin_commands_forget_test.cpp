@@ -77,9 +77,7 @@ TEST_F(SigninCommandsForget, ForgetHereClearsTheWindowAndEndsOnTheBuiltInPanelAd
   ASSERT_TRUE(session->store_record(record_text("user_here", refresh)));
 
   EXPECT_EQ(page.run(json::array({call("tovik_signin_forget_here")})), json::array({ok(true)}));
-  auto panel = service().wait_for_reports(
-      [](const fake::Report& r) { return page_report("typing")(r) && r.body.value("href", "") == panel_url(); }, 1,
-      30s);
+  auto panel = service().wait_for_reports(report_at(panel_url(), "typing"), 1, 30s);
   ASSERT_EQ(panel.size(), 1u) << "the window did not go to the built-in panel address";
   // The panel was asked for without the cookie the probe page had set.
   auto asked = service().requests("/app/typing");

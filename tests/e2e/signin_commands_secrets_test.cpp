@@ -79,12 +79,7 @@ TEST_F(SigninCommandsSecrets, NoTokenTicketOrHandOffAddressIsEverPrinted) {
   EXPECT_EQ(results,
             json::array({ok(true), failed("refused"), failed("refused"), ok(true), ok({{"signed_in", true}}), ok(true)}));
   ASSERT_EQ(service().requests("/api/auth/logout", fake::body_contains(shared_refresh)).size(), 1u);
-  ASSERT_EQ(service()
-                .wait_for_reports([](const fake::Report& r) {
-                  return page_report("typing")(r) && r.body.value("href", "") == panel_url();
-                }, 1, 30s)
-                .size(),
-            1u);
+  ASSERT_EQ(service().wait_for_reports(report_at(panel_url(), "typing"), 1, 30s).size(), 1u);
   program->terminate();
   std::vector<std::string> printed = program->stderr_lines();
   for (const auto& line : program->stdout_lines()) printed.push_back(line);

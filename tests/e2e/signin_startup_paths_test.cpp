@@ -81,9 +81,7 @@ class SigninStartupTest : public E2eTest {
 
   // The main window opened on the start address: the page there reported.
   void expect_page_on_start_address(const Scenario& s) {
-    auto reports = service().wait_for_reports(
-        [&](const fake::Report& r) { return r.body.is_object() && r.body.value("href", "") == s.start_url; }, 1,
-        kWait);
+    auto reports = service().wait_for_reports(report_at(s.start_url), 1, kWait);
     ASSERT_FALSE(reports.empty()) << "no page reported from " << s.start_url;
     EXPECT_EQ(reports[0].body["panel_url"], s.start_url);
   }
@@ -249,8 +247,7 @@ TEST_F(SigninStartupTest, SuccessOpensTheHandOffAddressFirst) {
 
   // The stand-in sent the window on to the panel, whose page still sees the
   // start address as its panel address.
-  auto reports = service().wait_for_reports(
-      [&](const fake::Report& r) { return r.body.is_object() && r.body.value("href", "") == panel_url(); }, 1, kWait);
+  auto reports = service().wait_for_reports(report_at(panel_url()), 1, kWait);
   ASSERT_FALSE(reports.empty());
   EXPECT_EQ(reports[0].body["page"], "typing");
   EXPECT_EQ(reports[0].body["panel_url"], panel_url());

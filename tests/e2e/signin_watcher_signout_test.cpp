@@ -49,9 +49,7 @@ class SigninWatcherTest : public E2eTest {
   }
 
   std::vector<fake::Report> loads(const Probe& probe, std::size_t count) {
-    return service().wait_for_reports(
-        [&](const fake::Report& r) { return r.body.is_object() && r.body.value("href", "") == probe.start_url; },
-        count, kWait);
+    return service().wait_for_reports(report_at(probe.start_url), count, kWait);
   }
 
   // The newest document of the probe found the website data empty.

@@ -63,4 +63,11 @@ std::function<bool(const fake::Report&)> page_report(std::string page, std::stri
   };
 }
 
+std::function<bool(const fake::Report&)> report_at(std::string href, std::string page) {
+  return [href = std::move(href), page = std::move(page)](const fake::Report& report) {
+    if (!report.body.is_object() || report.body.value("href", "") != href) return false;
+    return page.empty() || report.body.value("page", "") == page;
+  };
+}
+
 }  // namespace tovik::e2e

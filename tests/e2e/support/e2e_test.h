@@ -53,5 +53,7 @@ std::string unique_text(std::string_view prefix);
 // Reports of the page named `page` (the "page" member) whose "href" contains
 // `href_part`.
 std::function<bool(const fake::Report&)> page_report(std::string page, std::string href_part = {});
+// Reports whose "href" is exactly `href`, of the page named `page` when given.
+std::function<bool(const fake::Report&)> report_at(std::string href, std::string page = {});
 
 }  // namespace tovik::e2e
