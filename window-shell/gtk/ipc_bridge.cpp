@@ -94,12 +94,23 @@ std::optional<Payload> payload_property(JSCValue* object) {
   return Payload(std::move(json));
 }
 
+// The address of the document a call comes from. During a load the web view
+// reports the requested address as soon as the load is asked for, while the
+// page that is leaving may still call; it keeps its own address (and so its
+// own grants) until the new document is committed. Outside a load the current
+// address also follows the page's own same-document moves.
+std::string calling_document_address(const WebviewWindow::Record& record) {
+  if (record.webview == nullptr) return {};
+  if (webkit_web_view_is_loading(record.webview)) return record.committed_address;
+  const char* address = webkit_web_view_get_uri(record.webview);
+  return address != nullptr ? address : "";
+}
+
 // Checks and routes one call whose key has been verified.
 void dispatch_call(const RecordRef& record, std::string command, Payload payload, Resolver resolver) {
   AppHandle::Core& app = *record->app;
   app.gui->require_gui_thread("dispatch_call");
-  const char* address = record->webview != nullptr ? webkit_web_view_get_uri(record->webview) : nullptr;
-  CallOrigin origin = call_origin_of(address != nullptr ? address : "");
+  CallOrigin origin = call_origin_of(calling_document_address(*record));
   // Every web view is its window's only one, so both labels are the window's.
   auto grants = check_access(app.context.access, command, record->label, record->label, origin);
   if (!grants) {

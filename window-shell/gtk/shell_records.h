@@ -62,6 +62,10 @@ struct WebviewWindow::Record {
   std::vector<std::function<void(const WindowEvent&)>> event_listeners;
   PageListeners page_listeners;
   GdkRectangle last_frame{0, 0, 0, 0};
+  // The address of the last committed document. While a load is on its way
+  // the web view may already report the requested address, yet the calls
+  // still come from the old document until the new one is committed.
+  std::string committed_address;
 };
 
 struct Resolver::State {

@@ -106,9 +106,13 @@ void on_destroy(GtkWidget*, gpointer data) {
   if (app.windows.remove(record.label) && app.loop != nullptr) app.quit(0);
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
   // A committed load is a new document: its listeners start afresh.
-  if (event == WEBKIT_LOAD_COMMITTED) record_of(data).page_listeners.clear();
+  Record& record = record_of(data);
+  record.page_listeners.clear();
+  const char* address = webkit_web_view_get_uri(webview);
+  record.committed_address = address != nullptr ? address : "";
 }
 
 WebKitUserContentManager* content_manager_for(const AppContext& context, const RecordRef& record,

@@ -97,6 +97,9 @@ struct Servers {
 
 void serve_pages(httplib::Server& server) {
   server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
+    // A page whose answer takes long: the page leaving for it goes on
+    // running (and calling) for that time.
+    if (request.path == "/slow") std::this_thread::sleep_for(1500ms);
     response.set_content(page_for(request.path), "text/html");
   });
 }
@@ -469,6 +472,25 @@ TEST(Access, PageLeavingForAnAppPageKeepsItsOwnOrigin) {
   ASSERT_TRUE(wait_for_page(*window, local_address("index.html")));
   EXPECT_EQ(g_recorded.load(), 0);
   // The app page itself is granted.
+  EXPECT_EQ(invoke(*window, "test_record"), ok(1));
+}
+
+TEST(Access, PageSentOnToASlowGrantedPageKeepsItsOwnOriginMeanwhile) {
+  REQUIRE_SERVERS();
+  auto window = open("main", remote("https://other.localhost/page"), "https://other.localhost/page");
+  ASSERT_TRUE(window);
+  g_recorded = 0;
+  // The program sends the window on: the web view reports the requested
+  // address at once, while the page that is leaving goes on calling until the
+  // slow answer arrives.
+  ASSERT_TRUE(run_js(*window, R"(
+    var api = window.__TOVIK_SHELL__.core;
+    setInterval(function () { for (var i = 0; i < 20; i++) api.invoke("test_record", {}).catch(function () {}); }, 0);
+    return 1;)"));
+  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(window->navigate(*Url::parse("https://app.tovik.localhost/slow")));
+  ASSERT_TRUE(wait_for_page(*window, "https://app.tovik.localhost/slow"));
+  EXPECT_EQ(g_recorded.load(), 0);
   EXPECT_EQ(invoke(*window, "test_record"), ok(1));
 }
 
