@@ -15,18 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 using namespace signin_page;
 
-class SigninCommandsMint : public E2eTest {
+class SigninCommandsMint : public PageTest {
  protected:
-  // A program in a session of its own, on the probe page, once the page has
-  // loaded; false when that did not happen.
-  bool start_on_page(std::string_view name) {
-    session_ = new_session(name);
-    if (session_ == nullptr) return false;
-    page_.emplace(service(), unique_text(name));
-    program_ = start(*session_, {.args = {page_->url()}});
-    return program_ != nullptr && page_->loads(1).size() == 1;
-  }
-
   // The stand-in answers the access token `access` (found anywhere in the
   // Authorization header) with `ticket`, and that ticket with `session`.
   void script_mint(const std::string& access, const std::string& ticket, fake::Reply session,
@@ -46,10 +36,6 @@ class SigninCommandsMint : public E2eTest {
   std::size_t sso_requests() {
     return service().requests("/api/sso/ticket").size() + service().requests("/api/sso/client-session").size();
   }
-
-  Session* session_ = nullptr;
-  std::optional<Page> page_;
-  ChildProcess* program_ = nullptr;
 };
 
 TEST_F(SigninCommandsMint, MintAndShareWriteTheRecordAndEveryFailureLeavesItAsItWas) {

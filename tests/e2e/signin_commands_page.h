@@ -68,6 +68,24 @@ class Page {
   int plans_ = 0;
 };
 
+// A test with a program in a session of its own, on a probe page of its own.
+class PageTest : public E2eTest {
+ protected:
+  // Starts it, the page's mark made from `name`; true once the page has
+  // loaded.
+  bool start_on_page(std::string_view name) {
+    session_ = new_session(name);
+    if (session_ == nullptr) return false;
+    page_.emplace(service(), unique_text(name));
+    program_ = start(*session_, {.args = {page_->url()}});
+    return program_ != nullptr && page_->loads(1).size() == 1;
+  }
+
+  Session* session_ = nullptr;
+  std::optional<Page> page_;
+  ChildProcess* program_ = nullptr;
+};
+
 // The signed-out marker of the session, or nothing when there is none.
 inline std::optional<std::int64_t> marker(const Session& session) {
   std::ifstream in(session.signin_dir() / "signed-out-at");
