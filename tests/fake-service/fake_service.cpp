@@ -11,16 +11,11 @@
 #include <random>
 #include <sstream>
 
+#include "base/text.h"
 #include "tests/harness/reuse_address.h"
 
 namespace tovik::fake {
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 // A page name is a plain file stem, so a request can never reach outside the
 // pages folder.
@@ -48,7 +43,7 @@ struct Rule {
 }  // namespace
 
 std::optional<std::string> Request::header(std::string_view name) const {
-  const std::string wanted = lower(name);
+  const std::string wanted = base::ascii_lowercase(name);
   for (const auto& [key, value] : headers) {
     if (key == wanted) return value;
   }
@@ -116,7 +111,7 @@ struct FakeService::Impl {
     auto query_at = in.target.find('?');
     if (query_at != std::string::npos) request.query = in.target.substr(query_at + 1);
     for (const auto& [key, value] : in.params) request.params.emplace(key, value);
-    for (const auto& [key, value] : in.headers) request.headers.emplace_back(lower(key), value);
+    for (const auto& [key, value] : in.headers) request.headers.emplace_back(base::ascii_lowercase(key), value);
     request.host = in.get_header_value("Host");
     if (auto colon = request.host.rfind(':'); colon != std::string::npos && request.host.find(']') == std::string::npos) {
       request.host.resize(colon);
@@ -312,12 +307,7 @@ std::optional<Request> FakeService::wait_for_request(std::string_view path, cons
 }
 
 std::vector<Report> FakeService::reports(const std::function<bool(const Report&)>& match) const {
-  std::lock_guard lock(impl_->mutex);
-  std::vector<Report> out;
-  for (const auto& report : impl_->reports) {
-    if (!match || match(report)) out.push_back(report);
-  }
-  return out;
+  return wait_for_reports(match, 0, std::chrono::milliseconds(0));
 }
 
 std::vector<Report> FakeService::wait_for_reports(const std::function<bool(const Report&)>& match, std::size_t count,

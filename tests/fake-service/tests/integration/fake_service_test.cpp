@@ -133,15 +133,9 @@ TEST_F(FakeServiceTest, DelaysAndStallsTheReply) {
   stalled.stall_after_status = true;
   stalled.stall = 500ms;
   service_->script("/api/auth/refresh", stalled);
-  long status = 0;
-  std::string body;
   auto result = c->Post("/api/auth/refresh", httplib::Headers{}, "{}", "application/json");
   // The status arrived but the body never did: the exchange fails.
-  if (result) {
-    status = result->status;
-    body = result->body;
-  }
-  EXPECT_FALSE(result && status == 200 && !body.empty());
+  EXPECT_FALSE(result && result->status == 200 && !result->body.empty());
 }
 
 TEST_F(FakeServiceTest, KeepsWhatPagesReport) {
