@@ -456,42 +456,38 @@ TEST(Access, InnerFrameOfAnotherOriginCannotInvoke) {
   close_and_wait(*window);
 }
 
-// A page of another host that calls commands without pause while it sends
-// its own window to an app page gets none of the app page's grants: the
-// origin of a call is never the next document's.
-TEST(Access, PageLeavingForAnAppPageKeepsItsOwnOrigin) {
+// A page of another host that calls commands without pause while its window
+// goes on to a granted page gets none of that page's grants: the origin of a
+// call is never the next document's. The page may leave by itself, or the
+// program may send the window on; then the web view reports the requested
+// address at once, while the page that is leaving goes on calling until the
+// slow answer arrives.
+TEST(Access, PageLeavingForAGrantedPageKeepsItsOwnOrigin) {
   REQUIRE_SERVERS();
-  auto window = open("main", remote("https://other.localhost/page"), "https://other.localhost/page");
-  ASSERT_TRUE(window);
-  g_recorded = 0;
-  ASSERT_TRUE(run_js(*window, R"(
-    var api = window.__TOVIK_SHELL__.core;
-    setInterval(function () { for (var i = 0; i < 20; i++) api.invoke("test_record", {}).catch(function () {}); }, 0);
-    setTimeout(function () { location.href = "tovik://localhost/index.html"; }, 50);
-    return 1;)"));
-  ASSERT_TRUE(wait_for_page(*window, local_address("index.html")));
-  EXPECT_EQ(g_recorded.load(), 0);
-  // The app page itself is granted.
-  EXPECT_EQ(invoke(*window, "test_record"), ok(1));
-}
-
-TEST(Access, PageSentOnToASlowGrantedPageKeepsItsOwnOriginMeanwhile) {
-  REQUIRE_SERVERS();
-  auto window = open("main", remote("https://other.localhost/page"), "https://other.localhost/page");
-  ASSERT_TRUE(window);
-  g_recorded = 0;
-  // The program sends the window on: the web view reports the requested
-  // address at once, while the page that is leaving goes on calling until the
-  // slow answer arrives.
-  ASSERT_TRUE(run_js(*window, R"(
-    var api = window.__TOVIK_SHELL__.core;
-    setInterval(function () { for (var i = 0; i < 20; i++) api.invoke("test_record", {}).catch(function () {}); }, 0);
-    return 1;)"));
-  std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(window->navigate(*Url::parse("https://app.tovik.localhost/slow")));
-  ASSERT_TRUE(wait_for_page(*window, "https://app.tovik.localhost/slow"));
-  EXPECT_EQ(g_recorded.load(), 0);
-  EXPECT_EQ(invoke(*window, "test_record"), ok(1));
+  struct Leaving {
+    std::string next;
+    bool program_sends_it_on;
+  };
+  for (const Leaving& leaving : {Leaving{local_address("index.html"), false},
+                                 Leaving{"https://app.tovik.localhost/slow", true}}) {
+    auto window = open("main", remote("https://other.localhost/page"), "https://other.localhost/page");
+    ASSERT_TRUE(window);
+    g_recorded = 0;
+    std::string script = R"(
+      var api = window.__TOVIK_SHELL__.core;
+      setInterval(function () { for (var i = 0; i < 20; i++) api.invoke("test_record", {}).catch(function () {}); }, 0);)";
+    if (!leaving.program_sends_it_on) script += "setTimeout(function () { location.href = " + json(leaving.next).dump() + "; }, 50);";
+    ASSERT_TRUE(run_js(*window, script + "return 1;"));
+    if (leaving.program_sends_it_on) {
+      std::this_thread::sleep_for(50ms);
+      ASSERT_TRUE(window->navigate(*Url::parse(leaving.next)));
+    }
+    ASSERT_TRUE(wait_for_page(*window, leaving.next)) << leaving.next;
+    EXPECT_EQ(g_recorded.load(), 0) << leaving.next;
+    // The granted page itself is granted.
+    EXPECT_EQ(invoke(*window, "test_record"), ok(1)) << leaving.next;
+    close_and_wait(*window);
+  }
 }
 
 // --- events ---
