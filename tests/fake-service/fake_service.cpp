@@ -209,7 +209,8 @@ struct FakeService::Impl {
       out.status = 204;
       return;
     }
-    send(scripted(request).value_or(default_reply(request)), out);
+    const std::optional<Reply> reply = scripted(request);
+    send(reply ? *reply : default_reply(request), out);
   }
 };
 
