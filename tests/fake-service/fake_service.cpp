@@ -177,12 +177,16 @@ struct FakeService::Impl {
       return Reply{.status = 302, .body = "", .content_type = "text/plain", .headers = {{"Location", next->second}}};
     }
     if (request.method == "GET" && path.rfind("/app/", 0) == 0) {
-      const std::string name = path.substr(5);
+      // "/app/<name>" is the page <name>.html, "/app/<name>.js" the script
+      // <name>.js the pages share.
+      std::string name = path.substr(5);
+      const bool script = name.ends_with(".js");
+      if (script) name.resize(name.size() - 3);
       if (is_page_name(name)) {
-        if (auto page = read_file(options.pages_dir / (name + ".html"))) {
+        if (auto file = read_file(options.pages_dir / (name + (script ? ".js" : ".html")))) {
           return Reply{.status = 200,
-                       .body = std::move(*page),
-                       .content_type = "text/html; charset=utf-8",
+                       .body = std::move(*file),
+                       .content_type = script ? "text/javascript; charset=utf-8" : "text/html; charset=utf-8",
                        .headers = {{"Cache-Control", "no-store"}}};
         }
       }

@@ -1,7 +1,8 @@
 // The local stand-in of the family service for tests and the demo: one HTTPS
 // server on loopback that
 //  - serves test panel pages: "/app/<name>" (any query) answers with the file
-//    <pages dir>/<name>.html, on every host name (all of .localhost is ours);
+//    <pages dir>/<name>.html, and "/app/<name>.js" with the script <name>.js
+//    there, on every host name (all of .localhost is ours);
 //  - answers the sign-in API ("/api/auth/refresh", "/api/sso/ticket",
 //    "/api/sso/client-session", "/api/auth/logout") and the hand-off page
 //    "/api/sso/session" with scripted replies, or with the defaults of a small
@@ -77,7 +78,7 @@ class FakeService {
  public:
   struct Options {
     std::filesystem::path pki_dir;    // holds server.pem and server.key
-    std::filesystem::path pages_dir;  // holds <name>.html
+    std::filesystem::path pages_dir;  // holds <name>.html and <name>.js
     std::string address = "127.0.0.1";
     int port = 443;  // 0: any free port (see port())
   };

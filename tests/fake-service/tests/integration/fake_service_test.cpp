@@ -48,7 +48,13 @@ TEST_F(FakeServiceTest, ServesPagesOnAnyTestHostAndNothingOutsideThePagesFolder)
     EXPECT_NE(reply->body.find("<title>Tovik typing"), std::string::npos);
     EXPECT_EQ(reply->get_header_value("Cache-Control"), "no-store");
   }
-  for (const char* path : {"/app/no-such-page", "/app/..%2Ffake_service", "/app/", "/elsewhere"}) {
+  auto script = client()->Get("/app/stand-in.js");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->status, 200);
+  EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+  EXPECT_NE(script->body.find("const standIn"), std::string::npos);
+  for (const char* path : {"/app/no-such-page", "/app/no-such-script.js", "/app/typing.html", "/app/..%2Ffake_service",
+                           "/app/.js", "/app/", "/elsewhere"}) {
     auto reply = client()->Get(path);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 404) << path;
