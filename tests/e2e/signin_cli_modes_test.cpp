@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/env.h"
 #include "tests/e2e/signin_commands_page.h"
 
 namespace tovik::e2e {
@@ -68,7 +69,7 @@ TEST_F(SigninCliModes, StateModeTellsWhetherARecordIsStored) {
   const fs::path bin = session->root() / "bin";
   fs::create_directories(bin);
   fs::create_symlink(program_path(), bin / "--tovik-signin-state");
-  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const std::string path = base::env_bytes("PATH").value_or("");
   ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
   auto as_name = run(*session, {}, {}, "--tovik-signin-state");
   ::setenv("PATH", path.c_str(), 1);
