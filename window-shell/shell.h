@@ -104,8 +104,10 @@ class WebviewWindow {
   // Web-view operations.
   base::Status navigate(const Url& url) const;
   base::Result<std::string> url() const;  // waits for the GUI thread
-  // Every kind of website data, for all time; started, not awaited.
-  base::Status clear_all_browsing_data() const;
+  // Every kind of website data, for all time; started, not awaited. `then`,
+  // when given, runs on the GUI thread once the clearing has ended, whatever
+  // its outcome.
+  base::Status clear_all_browsing_data(std::function<void()> then = {}) const;
   // Runs `fn` with the native web view: at once on the GUI thread, posted
   // otherwise.
   base::Status with_webview(std::function<void(NativeWebView*)> fn) const;

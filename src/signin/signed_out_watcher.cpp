@@ -6,7 +6,6 @@
 #include "shared-signin/src/signed_out_marker.h"
 #include "shared-signin/src/signin_dir.h"
 #include "src/main/detached_thread.h"
-#include "src/signin/browsing_data_reset.h"
 #include "src/signin/signin_log.h"
 
 namespace tovik::app {
@@ -24,7 +23,7 @@ bool check_signed_out_elsewhere(const shell::WebviewWindow& main_window, const s
     if (!url) return false;
     // The load waits for the clearing to finish: started side by side, the
     // new page could still read the session it is meant to lose.
-    return clear_browsing_data_then_load(main_window, *url).ok();
+    return main_window.clear_all_browsing_data([main_window, url = *url] { (void)main_window.navigate(url); }).ok();
   }
   // Nothing to do: still ask the window something, so that a closed window
   // ends the watcher.

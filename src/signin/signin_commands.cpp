@@ -16,7 +16,6 @@
 #include "src/main/command_answer.h"
 #include "src/main/own_page.h"
 #include "src/main/panel_address.h"
-#include "src/signin/browsing_data_reset.h"
 #include "src/signin/signin_log.h"
 #include "src/signin/signin_switch.h"
 #include "window-shell/runtime.h"
@@ -148,7 +147,10 @@ void forget_shared_signin(std::function<void(base::Result<bool>)> then) {
 SigninCaller caller_of(const shell::WebviewWindow& window) {
   return SigninCaller{
       .is_own_page = [window] { return is_own_page(window); },
-      .clear_then_load = [window](const shell::Url& url) { (void)clear_browsing_data_then_load(window, url); },
+      .clear_then_load =
+          [window](const shell::Url& url) {
+            (void)window.clear_all_browsing_data([window, url] { (void)window.navigate(url); });
+          },
   };
 }
 

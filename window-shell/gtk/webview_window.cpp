@@ -1,6 +1,8 @@
 // WebviewWindow: operations on a window and its web view from any thread.
 // Changing operations run at once on the GUI thread and are posted from
 // elsewhere; close is always posted; the address query waits.
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include "window-shell/gtk/shell_records.h"
@@ -131,11 +133,23 @@ base::Result<std::string> WebviewWindow::url() const {
       k_loop_gone);
 }
 
-base::Status WebviewWindow::clear_all_browsing_data() const {
-  return change(record_, [](Record& r) {
+base::Status WebviewWindow::clear_all_browsing_data(std::function<void()> then) const {
+  return change(record_, [then = std::move(then)](Record& r) mutable {
     WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(r.webview);
-    // Every data type, for all time; nobody waits for the outcome.
-    webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
+    // Every data type, for all time; the outcome is not reported.
+    if (!then) {
+      webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
+      return;
+    }
+    auto on_cleared = [](GObject* source, GAsyncResult* result, gpointer pending) {
+      std::unique_ptr<std::function<void()>> after(static_cast<std::function<void()>*>(pending));
+      GError* error = nullptr;
+      webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+      if (error != nullptr) g_error_free(error);
+      (*after)();
+    };
+    webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, on_cleared,
+                                      new std::function<void()>(std::move(then)));
   });
 }
 
