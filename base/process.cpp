@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "base/env.h"
+#include "base/fd_io.h"
 #include "base/os_error.h"
 
 extern char** environ;
@@ -215,13 +216,7 @@ Result<Captured> run_and_capture(const Command& command) {
     return err(pid.error());
   }
   Captured captured;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    captured.out.append(buffer, static_cast<std::size_t>(n));
-  }
+  read_to_end(out[0], captured.out);
   ::close(out[0]);
   auto status = wait_for(*pid);
   if (!status) return err(status.error());

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/fd_io.h"
 #include "base/os_error.h"
 
 namespace tovik::signin {
@@ -36,14 +37,8 @@ class Fd {
 };
 
 void write_pid_line(int fd) {
-  const std::string line = std::to_string(::getpid()) + "\n";
-  std::size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the lock counts as taken all the same
-    written += static_cast<std::size_t>(n);
-  }
+  // A failed write is ignored: the lock counts as taken all the same.
+  (void)base::write_all(fd, std::to_string(::getpid()) + "\n");
 }
 
 // A lock file left behind by a program that ended without releasing it: its

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "base/fd_io.h"
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -63,13 +64,7 @@ void write_signed_out_at(const std::filesystem::path& dir, std::int64_t value) {
   const std::string text = std::to_string(value) + "\n";
   const int fd = ::open((dir / kMarkerName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return;
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
+  (void)base::write_all(fd, text);
   ::close(fd);
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "base/fd_io.h"
+
 extern char** environ;
 
 namespace tovik::signin::test_support {
@@ -36,23 +38,9 @@ ProgramRun run_with_input(const std::vector<std::string>& argv, const std::strin
   posix_spawn_file_actions_destroy(&actions);
   close(in_pipe[0]);
   close(out_pipe[1]);
-  if (rc == 0) {
-    std::size_t sent = 0;
-    while (sent < input.size()) {
-      const ssize_t n = write(in_pipe[1], input.data() + sent, input.size() - sent);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      sent += static_cast<std::size_t>(n);
-    }
-  }
+  if (rc == 0) (void)base::write_all(in_pipe[1], input);
   close(in_pipe[1]);
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(out_pipe[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    run.out.append(buffer, static_cast<std::size_t>(n));
-  }
+  base::read_to_end(out_pipe[0], run.out);
   close(out_pipe[0]);
   if (rc != 0) return run;
   int status = 0;
