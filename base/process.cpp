@@ -112,14 +112,7 @@ Result<ExitStatus> wait_for(pid_t pid) {
     r = ::waitpid(pid, &status, 0);
   } while (r < 0 && errno == EINTR);
   if (r < 0) return err(os_error_text(errno));
-  ExitStatus out;
-  if (WIFEXITED(status)) {
-    out.exited = true;
-    out.code = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    out.signal = WTERMSIG(status);
-  }
-  return out;
+  return exit_status_of(status);
 }
 
 // Prepares `command`, forks, and runs `in_child(prepared, report_fd)` in the
@@ -222,6 +215,17 @@ Result<Captured> run_and_capture(const Command& command) {
   if (!status) return err(status.error());
   captured.status = *status;
   return captured;
+}
+
+ExitStatus exit_status_of(int wait_status) {
+  ExitStatus out;
+  if (WIFEXITED(wait_status)) {
+    out.exited = true;
+    out.code = WEXITSTATUS(wait_status);
+  } else if (WIFSIGNALED(wait_status)) {
+    out.signal = WTERMSIG(wait_status);
+  }
+  return out;
 }
 
 }  // namespace tovik::base

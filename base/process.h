@@ -29,6 +29,9 @@ struct ExitStatus {
   bool success() const { return exited && code == 0; }
 };
 
+// What a status word of waitpid() says.
+ExitStatus exit_status_of(int wait_status);
+
 struct Captured {
   ExitStatus status;
   std::string out;  // everything the child wrote on standard output

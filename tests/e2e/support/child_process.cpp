@@ -54,17 +54,6 @@ struct Pipe {
   }
 };
 
-base::ExitStatus exit_status(int status) {
-  base::ExitStatus info;
-  if (WIFEXITED(status)) {
-    info.exited = true;
-    info.code = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    info.signal = WTERMSIG(status);
-  }
-  return info;
-}
-
 }  // namespace
 
 base::Result<std::unique_ptr<ChildProcess>> ChildProcess::start(Options options) {
@@ -225,7 +214,7 @@ bool ChildProcess::reap(bool block) {
   int status = 0;
   const pid_t done = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
   if (done == pid_) {
-    exit_ = exit_status(status);
+    exit_ = base::exit_status_of(status);
     return true;
   }
   if (done < 0 && errno == ECHILD) {
