@@ -247,6 +247,8 @@ base::Result<std::optional<std::string>> optional_text(const Invoke& call, std::
 base::Result<std::optional<float>> optional_f32(const Invoke& call, std::string_view key);
 base::Result<std::optional<double>> optional_f64(const Invoke& call, std::string_view key);
 base::Result<std::optional<std::uint64_t>> optional_u64(const Invoke& call, std::string_view key);
+// The text of a required key the call lacks, for readers of other kinds.
+std::string missing_key_text(const Invoke& call, std::string_view key);
 // The calling window; fails with the shell's text when the calling web view is
 // not its window's only web view.
 base::Result<WebviewWindow> calling_window(const Invoke& call);

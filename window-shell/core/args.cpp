@@ -44,13 +44,14 @@ base::Result<std::optional<T>> optional_value(const Invoke& call, std::string_vi
 
 }  // namespace
 
+std::string missing_key_text(const Invoke& call, std::string_view key) {
+  return invalid_args(key, call.command, "command " + call.command + " missing required key " + std::string(key));
+}
+
 base::Result<std::string> required_text(const Invoke& call, std::string_view key) {
   auto found = find_value(call, key);
   if (!found) return base::err(found.error());
-  if (*found == nullptr) {
-    return base::err(invalid_args(
-        key, call.command, "command " + call.command + " missing required key " + std::string(key)));
-  }
+  if (*found == nullptr) return base::err(missing_key_text(call, key));
   // A present null is a value of the wrong kind, not a missing key.
   auto text = json_reader::read_string(**found);
   if (!text) return base::err(invalid_args(key, call.command, text.error()));

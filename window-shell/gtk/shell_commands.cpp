@@ -31,10 +31,8 @@ base::Result<std::string> event_name(const Invoke& call) {
 base::Result<std::uint64_t> listener_id(const Invoke& call, const char* key) {
   auto id = args::optional_u64(call, key);
   if (!id) return base::err(id.error());
-  if (!*id) {
-    return base::err("invalid args `" + std::string(key) + "` for command `" + call.command + "`: command " +
-                     call.command + " missing required key " + key);
-  }
+  // A null id counts as missing, like an absent one.
+  if (!*id) return base::err(args::missing_key_text(call, key));
   return **id;
 }
 
