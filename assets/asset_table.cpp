@@ -8,7 +8,7 @@
 namespace tovik::assets {
 namespace {
 
-constexpr std::size_t k_buffer_size = 4096;
+constexpr std::size_t kBufferSize = 4096;
 
 // Decodes a whole brotli stream. A stream that is damaged, truncated or
 // followed by stray bytes gives nothing.
@@ -18,12 +18,12 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
 
   std::vector<std::uint8_t> out;
   out.reserve(stream.size());
-  std::array<std::uint8_t, k_buffer_size> buffer;
+  std::array<std::uint8_t, kBufferSize> buffer;
   std::size_t offset = 0;
   bool ok = false;
   while (true) {
     // Feed at most one input buffer's worth at a time.
-    const std::size_t chunk = std::min(k_buffer_size, stream.size() - offset);
+    const std::size_t chunk = std::min(kBufferSize, stream.size() - offset);
     std::size_t available_in = chunk;
     const std::uint8_t* next_in = stream.data() + offset;
     std::size_t available_out = buffer.size();

@@ -10,8 +10,8 @@ namespace tovik::assets {
 namespace {
 
 // The drawing is laid out on a 256-unit square and scaled to the pixel size.
-constexpr double k_units = 256.0;
-constexpr double k_pi = 3.14159265358979323846;
+constexpr double kUnits = 256.0;
+constexpr double kPi = 3.14159265358979323846;
 
 struct Rgb {
   double r, g, b;
@@ -21,12 +21,12 @@ constexpr Rgb hex(std::uint32_t v) {
   return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0};
 }
 
-constexpr Rgb k_body_colour_top = hex(0x6d5cff);     // violet-blue
-constexpr Rgb k_body_colour_bottom = hex(0x4330d8);  // deeper violet-blue
-constexpr Rgb k_key = hex(0xffffff);
-constexpr Rgb k_space_bar = hex(0xff4f2b);  // orange-red
-constexpr Rgb k_badge = hex(0x101a45);      // dark navy
-constexpr Rgb k_rim = hex(0xffffff);
+constexpr Rgb kBodyColourTop = hex(0x6d5cff);     // violet-blue
+constexpr Rgb kBodyColourBottom = hex(0x4330d8);  // deeper violet-blue
+constexpr Rgb kKey = hex(0xffffff);
+constexpr Rgb kSpaceBar = hex(0xff4f2b);  // orange-red
+constexpr Rgb kBadge = hex(0x101a45);      // dark navy
+constexpr Rgb kRim = hex(0xffffff);
 
 // Signed distances in drawing units: negative inside.
 double rounded_rect(double x, double y, double left, double top, double right, double bottom,
@@ -66,25 +66,25 @@ struct Layout {
 };
 
 // Body of the keyboard and the badge, shared by both layouts.
-constexpr double k_body_left = 10, k_body_top = 50, k_body_right = 238, k_body_bottom = 196;
-constexpr double k_badge_x = 202, k_badge_y = 200, k_badge_radius = 46, k_rim_width = 7;
+constexpr double kBodyLeft = 10, kBodyTop = 50, kBodyRight = 238, kBodyBottom = 196;
+constexpr double kBadgeX = 202, kBadgeY = 200, kBadgeRadius = 46, kRimWidth = 7;
 
 std::vector<Shape> scene(const Layout& layout) {
   std::vector<Shape> shapes;
   shapes.push_back({[](double x, double y) {
-                      return rounded_rect(x, y, k_body_left, k_body_top, k_body_right, k_body_bottom, 30);
+                      return rounded_rect(x, y, kBodyLeft, kBodyTop, kBodyRight, kBodyBottom, 30);
                     },
                     [](double, double y) {
-                      const double t = std::clamp((y - k_body_top) / (k_body_bottom - k_body_top), 0.0, 1.0);
-                      return Rgb{k_body_colour_top.r + (k_body_colour_bottom.r - k_body_colour_top.r) * t,
-                                 k_body_colour_top.g + (k_body_colour_bottom.g - k_body_colour_top.g) * t,
-                                 k_body_colour_top.b + (k_body_colour_bottom.b - k_body_colour_top.b) * t};
+                      const double t = std::clamp((y - kBodyTop) / (kBodyBottom - kBodyTop), 0.0, 1.0);
+                      return Rgb{kBodyColourTop.r + (kBodyColourBottom.r - kBodyColourTop.r) * t,
+                                 kBodyColourTop.g + (kBodyColourBottom.g - kBodyColourTop.g) * t,
+                                 kBodyColourTop.b + (kBodyColourBottom.b - kBodyColourTop.b) * t};
                     }});
 
   // Letter rows, staggered to the right like a real keyboard, then the
   // space bar; all inside the body's padding.
-  const double pad = 22, inner_left = k_body_left + pad, inner_right = k_body_right - pad;
-  const double inner_top = k_body_top + 18, inner_bottom = k_body_bottom - 16;
+  const double pad = 22, inner_left = kBodyLeft + pad, inner_right = kBodyRight - pad;
+  const double inner_top = kBodyTop + 18, inner_bottom = kBodyBottom - 16;
   const int total_rows = layout.rows + 1;
   const double row_height = (inner_bottom - inner_top - layout.key_gap * (total_rows - 1)) / total_rows;
   const double key_width =
@@ -100,7 +100,7 @@ std::vector<Shape> scene(const Layout& layout) {
           [=](double x, double y) {
             return rounded_rect(x, y, left, top, left + key_width, top + row_height, r);
           },
-          k_key));
+          kKey));
     }
   }
   const double bar_top = inner_top + layout.rows * (row_height + layout.key_gap);
@@ -111,22 +111,22 @@ std::vector<Shape> scene(const Layout& layout) {
       [=](double x, double y) {
         return rounded_rect(x, y, bar_left, bar_top, bar_right, bar_top + row_height, bar_radius);
       },
-      k_space_bar));
+      kSpaceBar));
 
-  shapes.push_back(solid([](double x, double y) { return circle(x, y, k_badge_x, k_badge_y, k_badge_radius); },
-                         k_rim));
+  shapes.push_back(solid([](double x, double y) { return circle(x, y, kBadgeX, kBadgeY, kBadgeRadius); },
+                         kRim));
   shapes.push_back(solid(
-      [](double x, double y) { return circle(x, y, k_badge_x, k_badge_y, k_badge_radius - k_rim_width); },
-      k_badge));
+      [](double x, double y) { return circle(x, y, kBadgeX, kBadgeY, kBadgeRadius - kRimWidth); },
+      kBadge));
   if (layout.wave) {
     // One and a half periods of a sine wave, drawn as a chain of short strokes.
-    constexpr int k_steps = 48;
-    constexpr double k_half_width = 5.5, k_span = 48, k_amplitude = 9;
-    std::array<std::pair<double, double>, k_steps + 1> points;
-    for (int i = 0; i <= k_steps; ++i) {
-      const double t = double(i) / k_steps;
-      points[i] = {k_badge_x - k_span / 2 + k_span * t,
-                   k_badge_y - k_amplitude * std::sin(t * 3 * k_pi)};
+    constexpr int kSteps = 48;
+    constexpr double kHalfWidth = 5.5, kSpan = 48, kAmplitude = 9;
+    std::array<std::pair<double, double>, kSteps + 1> points;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double t = double(i) / kSteps;
+      points[i] = {kBadgeX - kSpan / 2 + kSpan * t,
+                   kBadgeY - kAmplitude * std::sin(t * 3 * kPi)};
     }
     shapes.push_back(solid(
         [points](double x, double y) {
@@ -134,9 +134,9 @@ std::vector<Shape> scene(const Layout& layout) {
           for (std::size_t i = 0; i + 1 < points.size(); ++i)
             d = std::min(d, segment(x, y, points[i].first, points[i].second, points[i + 1].first,
                                     points[i + 1].second));
-          return d - k_half_width;
+          return d - kHalfWidth;
         },
-        k_rim));
+        kRim));
   }
   return shapes;
 }
@@ -149,7 +149,7 @@ std::vector<std::uint8_t> draw_keyboard_mark(std::uint32_t size) {
   const Layout full{3, 7, 8, 5, true};
   const Layout small{2, 4, 12, 4, false};
   const auto shapes = scene(size >= 64 ? full : small);
-  const double units_per_pixel = k_units / size;
+  const double units_per_pixel = kUnits / size;
 
   std::vector<std::uint8_t> rgba(std::size_t{size} * size * 4, 0);
   for (std::uint32_t py = 0; py < size; ++py) {

@@ -24,8 +24,8 @@ namespace {
 
 // Keys per bucket the search aims at; fewer buckets make a smaller table of
 // displacements, more make each bucket easier to place.
-constexpr std::size_t k_keys_per_bucket = 5;
-constexpr int k_hash_key_attempts = 1000;
+constexpr std::size_t kKeysPerBucket = 5;
+constexpr int kHashKeyAttempts = 1000;
 
 std::uint64_t splitmix64(std::uint64_t& state) {
   std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
@@ -34,7 +34,7 @@ std::uint64_t splitmix64(std::uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-constexpr std::size_t k_free = SIZE_MAX;
+constexpr std::size_t kFree = SIZE_MAX;
 
 std::vector<KeyHashes> hashes_of(std::span<const std::string> keys, std::uint64_t hash_key) {
   std::vector<KeyHashes> hashes;
@@ -51,7 +51,7 @@ bool place(const std::vector<KeyHashes>& hashes, std::span<const std::size_t> bu
   taken.clear();
   for (std::size_t key : bucket) {
     const std::size_t slot = slot_of(hashes[key], std::span(&d, 1), slots.size());
-    if (slots[slot] != k_free || std::find(taken.begin(), taken.end(), slot) != taken.end()) return false;
+    if (slots[slot] != kFree || std::find(taken.begin(), taken.end(), slot) != taken.end()) return false;
     taken.push_back(slot);
   }
   for (std::size_t i = 0; i < taken.size(); ++i) slots[taken[i]] = bucket[i];
@@ -74,7 +74,7 @@ std::optional<PerfectHash> try_hash_key(std::span<const std::string> keys, std::
                    [&](std::size_t a, std::size_t b) { return buckets[a].size() > buckets[b].size(); });
 
   PerfectHash out{hash_key, std::vector<Displacement>(bucket_count), {}};
-  std::vector<std::size_t> slots(n, k_free);
+  std::vector<std::size_t> slots(n, kFree);
   std::vector<std::size_t> taken;
   for (std::size_t b : order) {
     bool placed = buckets[b].empty();
@@ -103,14 +103,14 @@ std::optional<PerfectHash> find_perfect_hash(std::span<const std::string> keys,
     const Displacement one{1, 0};
     std::vector<std::size_t> all(keys.size());
     std::iota(all.begin(), all.end(), 0);
-    std::vector<std::size_t> slots(keys.size(), k_free), taken;
+    std::vector<std::size_t> slots(keys.size(), kFree), taken;
     if (place(hashes_of(keys, first_hash_key), all, one, slots, taken)) {
       return PerfectHash{first_hash_key, {one}, std::move(slots)};
     }
   }
-  const std::size_t bucket_count = (keys.size() + k_keys_per_bucket - 1) / k_keys_per_bucket;
+  const std::size_t bucket_count = (keys.size() + kKeysPerBucket - 1) / kKeysPerBucket;
   std::uint64_t state = first_hash_key;
-  for (int attempt = 0; attempt < k_hash_key_attempts; ++attempt) {
+  for (int attempt = 0; attempt < kHashKeyAttempts; ++attempt) {
     if (auto found = try_hash_key(keys, splitmix64(state), bucket_count)) return found;
   }
   return std::nullopt;

@@ -9,6 +9,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   # and above (a known false positive of that release).
   list(APPEND TOVIK_WARNINGS -Wno-restrict)
 endif()
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Checks the GUARDED_BY annotations of base/thread_annotations.h.
+  list(APPEND TOVIK_WARNINGS -Wthread-safety)
+endif()
 set(TOVIK_SANITIZER_FLAGS)
 if(TOVIK_SANITIZE)
   set(TOVIK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -199,14 +199,7 @@ base::Result<std::vector<CommandGrant>> build_grants() {
     if (!origin) return base::err(origin.error());
     origins.push_back(std::move(*origin));
   }
-  std::vector<CommandGrant> grants;
-  for (auto& origin : origins) {
-    CommandGrant grant;
-    grant.window_globs = windows;
-    grant.origin = std::move(origin);
-    grants.push_back(std::move(grant));
-  }
-  return grants;
+  return shell::grants_for_origins(windows, std::move(origins));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace tovik::context {
 
 shell::AppConfig app_config() {
   shell::AppConfig config;
-  config.product_name = std::string(k_product_name);
-  config.version = std::string(k_version);
+  config.product_name = std::string(kProductName);
+  config.version = std::string(kVersion);
   config.identifier = std::string(settings::app_identifier);
   // Every page gets the shell's page API, which the injected scripts call.
   config.expose_global_api = true;

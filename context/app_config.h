@@ -6,13 +6,15 @@
 
 #include <string_view>
 
+#include "project_version.h"
 #include "window-shell/context.h"
 
 namespace tovik::context {
 
-inline constexpr std::string_view k_product_name = "Tovik-typing";
-// The application's own version (not the panel address's "sv" value).
-inline constexpr std::string_view k_version = "2.5.0";
+inline constexpr std::string_view kProductName = "Tovik-typing";
+// The application's own version, the project version (not the panel
+// address's "sv" value).
+inline constexpr std::string_view kVersion = kProjectVersion;
 
 // The identifier is the app_identifier build setting; the executable links
 // one variant of the settings.

@@ -7,10 +7,10 @@
 namespace tovik::context {
 
 base::Result<shell::PackageIdentity> package_identity() {
-  auto version = shell::SemVer::parse(k_version);
+  auto version = shell::SemVer::parse(kVersion);
   if (!version) return base::err("package version: " + version.error());
   shell::PackageIdentity identity;
-  identity.name = std::string(k_product_name);
+  identity.name = std::string(kProductName);
   identity.version = std::move(*version);
   identity.authors = "Tovik";
   identity.description = "Tovik desktop standalone \u2014 typing";

@@ -5,7 +5,7 @@
 namespace tovik::context {
 
 shell::RawImage window_icon() {
-  return {assets::draw_keyboard_mark(k_window_icon_size), k_window_icon_size, k_window_icon_size};
+  return {assets::draw_keyboard_mark(kWindowIconSize), kWindowIconSize, kWindowIconSize};
 }
 
 }  // namespace tovik::context

@@ -7,7 +7,7 @@
 
 namespace tovik::context {
 
-inline constexpr std::uint32_t k_window_icon_size = 32;
+inline constexpr std::uint32_t kWindowIconSize = 32;
 
 // 32 × 32 RGBA pixels (4,096 bytes), rows top to bottom.
 shell::RawImage window_icon();

@@ -28,18 +28,18 @@ class BitWriter {
 };
 
 // One meta-block holds at most 2^24 bytes.
-constexpr std::size_t k_max_block = std::size_t{1} << 24;
+constexpr std::size_t kMaxBlock = std::size_t{1} << 24;
 
 }  // namespace
 
 std::vector<std::uint8_t> brotli_stored_stream(std::span<const std::uint8_t> data) {
   std::vector<std::uint8_t> out;
-  out.reserve(data.size() + 8 + data.size() / k_max_block * 5);
+  out.reserve(data.size() + 8 + data.size() / kMaxBlock * 5);
   BitWriter bits(out);
   bits.put(0, 1);  // window of 2^16 - 16 bytes: enough, as nothing refers back
 
   for (std::size_t at = 0; at < data.size();) {
-    const std::size_t length = std::min(k_max_block, data.size() - at);
+    const std::size_t length = std::min(kMaxBlock, data.size() - at);
     const std::uint32_t mlen_minus_one = std::uint32_t(length - 1);
     // The fewest nibbles that hold MLEN - 1: a longer form with a zero top
     // nibble is invalid.

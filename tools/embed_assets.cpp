@@ -33,7 +33,7 @@ using tovik::base::Result;
 using tovik::base::err;
 
 // The hash key tried first: the one the current asset set was laid out with.
-constexpr std::uint64_t k_preferred_hash_key = 0x25543c529f98ddd2ULL;
+constexpr std::uint64_t kPreferredHashKey = 0x25543c529f98ddd2ULL;
 
 struct Asset {
   std::string key;
@@ -98,22 +98,22 @@ std::string emit(const std::vector<Asset>& assets, const tovik::assets::PerfectH
   for (std::size_t slot = 0; slot < hash.slot_keys.size(); ++slot) {
     const Asset& a = assets[hash.slot_keys[slot]];
     out << "// " << a.key << ": " << a.plain.size() << " bytes, stored as " << a.stream.size() << "\n"
-        << "constexpr std::uint8_t k_slot" << slot << "[] = {";
+        << "constexpr std::uint8_t kSlot" << slot << "[] = {";
     for (std::size_t i = 0; i < a.stream.size(); ++i) {
       out << (i % 16 == 0 ? "\n   " : "") << " " << unsigned(a.stream[i]) << ",";
     }
     out << "\n};\n\n";
   }
-  out << "constexpr Displacement k_displacements[] = {";
+  out << "constexpr Displacement kDisplacements[] = {";
   for (const auto& d : hash.displacements) out << "{" << d.d1 << "u, " << d.d2 << "u}, ";
-  out << "};\n\nconstexpr AssetEntry k_entries[] = {\n";
+  out << "};\n\nconstexpr AssetEntry kEntries[] = {\n";
   for (std::size_t slot = 0; slot < hash.slot_keys.size(); ++slot) {
-    out << "    {" << cpp_string_literal(assets[hash.slot_keys[slot]].key) << ", k_slot" << slot << "},\n";
+    out << "    {" << cpp_string_literal(assets[hash.slot_keys[slot]].key) << ", kSlot" << slot << "},\n";
   }
   out << "};\n\n}  // namespace\n\n"
          "AssetTable embedded_assets() {\n"
          "  return AssetTable(0x" << std::hex << hash.hash_key << std::dec
-      << "ULL, k_displacements, k_entries);\n}\n\n}  // namespace tovik::assets\n";
+      << "ULL, kDisplacements, kEntries);\n}\n\n}  // namespace tovik::assets\n";
   return out.str();
 }
 
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> keys;
   for (const auto& a : assets) keys.push_back(a.key);
-  const auto hash = tovik::assets::find_perfect_hash(keys, k_preferred_hash_key);
+  const auto hash = tovik::assets::find_perfect_hash(keys, kPreferredHashKey);
   if (!hash) return fail("no perfect hash found for these keys");
 
   const std::string source = emit(assets, *hash);

@@ -92,6 +92,11 @@ struct CommandGrant {
 
 using CommandGrantTable = std::map<std::string, std::vector<CommandGrant>>;
 
+// One grant for each of `origins`, in their order, each naming the windows
+// `window_globs`.
+std::vector<CommandGrant> grants_for_origins(const std::vector<Glob>& window_globs,
+                                             std::vector<GrantOrigin> origins);
+
 // Where a call comes from: the app's own pages, or a remote address.
 struct CallOrigin {
   enum class Kind { Local, Remote };

@@ -5,7 +5,8 @@
 
 #include "shared-signin/src/signed_out_marker.h"
 #include "shared-signin/src/signin_dir.h"
-#include "src/main/detached_thread.h"
+#include "src/common/detached_thread.h"
+#include "src/signin/last_seen_signout.h"
 #include "src/signin/signin_log.h"
 
 namespace tovik::app {

@@ -13,9 +13,9 @@
 #include "shared-signin/src/signin_context.h"
 #include "shared-signin/src/signin_dir.h"
 #include "shared-signin/src/vault.h"
-#include "src/main/command_answer.h"
-#include "src/main/own_page.h"
-#include "src/main/panel_address.h"
+#include "src/common/own_page.h"
+#include "src/common/panel_address.h"
+#include "src/signin/last_seen_signout.h"
 #include "src/signin/signin_log.h"
 #include "src/signin/signin_switch.h"
 #include "window-shell/runtime.h"
@@ -95,7 +95,9 @@ void record_command(const SigninCaller& caller, std::string credential, SigninAn
 }
 
 SigninAnswer answer_to(shell::Resolver resolver) {
-  return [resolver = std::move(resolver)](base::Result<json> result) { answer(resolver, std::move(result)); };
+  return [resolver = std::move(resolver)](base::Result<json> result) {
+    shell::answer_call(resolver, std::move(result));
+  };
 }
 
 }  // namespace
@@ -193,37 +195,43 @@ void signin_forget_here(SigninCaller caller, SigninAnswer answer) {
   });
 }
 
-void tovik_signin_state(shell::Invoke&& call) {
+shell::CommandAnswer tovik_signin_state(const shell::Invoke& call) {
   auto window = shell::args::calling_window(call);
-  if (!window) return call.resolver.reject(window.error());
-  answer(call.resolver, signin_state(caller_of(*window)));
+  if (!window) return base::err(window.error());
+  return signin_state(caller_of(*window));
 }
 
 namespace {
 
 // Mint and share as page commands: their arguments in the order they are
 // declared, the calling window and then the one text.
-void run_record_page_command(const shell::Invoke& call, std::string_view key,
+void run_record_page_command(const shell::Invoke& call, shell::Resolver resolver, std::string_view key,
                              void (*command)(SigninCaller, std::string, SigninAnswer)) {
   auto window = shell::args::calling_window(call);
-  if (!window) return call.resolver.reject(window.error());
+  if (!window) return resolver.reject(window.error());
   auto text = shell::args::required_text(call, key);
-  if (!text) return call.resolver.reject(text.error());
-  command(caller_of(*window), std::move(text).value(), answer_to(call.resolver));
+  if (!text) return resolver.reject(text.error());
+  command(caller_of(*window), std::move(text).value(), answer_to(std::move(resolver)));
 }
 
 }  // namespace
 
-void tovik_signin_mint(shell::Invoke&& call) { run_record_page_command(call, "access", signin_mint); }
+void tovik_signin_mint(const shell::Invoke& call, shell::Resolver resolver) {
+  run_record_page_command(call, std::move(resolver), "access", signin_mint);
+}
 
-void tovik_signin_share(shell::Invoke&& call) { run_record_page_command(call, "ticket", signin_share); }
+void tovik_signin_share(const shell::Invoke& call, shell::Resolver resolver) {
+  run_record_page_command(call, std::move(resolver), "ticket", signin_share);
+}
 
-void tovik_signin_forget(shell::Invoke&& call) { signin_forget(answer_to(call.resolver)); }
+void tovik_signin_forget(const shell::Invoke&, shell::Resolver resolver) {
+  signin_forget(answer_to(std::move(resolver)));
+}
 
-void tovik_signin_forget_here(shell::Invoke&& call) {
+void tovik_signin_forget_here(const shell::Invoke& call, shell::Resolver resolver) {
   auto window = shell::args::calling_window(call);
-  if (!window) return call.resolver.reject(window.error());
-  signin_forget_here(caller_of(*window), answer_to(call.resolver));
+  if (!window) return resolver.reject(window.error());
+  signin_forget_here(caller_of(*window), answer_to(std::move(resolver)));
 }
 
 }  // namespace tovik::app

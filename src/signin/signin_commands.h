@@ -16,6 +16,7 @@
 #include "base/result.h"
 #include "shared-signin/src/net/http_reply.h"
 #include "shared-signin/src/signin_error.h"
+#include "window-shell/command_table.h"
 #include "window-shell/shell.h"
 #include "window-shell/url.h"
 
@@ -24,13 +25,13 @@ namespace tovik::app {
 // ---- The page commands, as the dispatcher's rows call them ----------------
 
 // Synchronous: GUI thread. {"signed_in":true|false}.
-void tovik_signin_state(shell::Invoke&& call);
+shell::CommandAnswer tovik_signin_state(const shell::Invoke& call);
 // Asynchronous: a runtime worker thread; the blocking work goes to the
-// runtime's blocking pool.
-void tovik_signin_mint(shell::Invoke&& call);
-void tovik_signin_share(shell::Invoke&& call);
-void tovik_signin_forget(shell::Invoke&& call);
-void tovik_signin_forget_here(shell::Invoke&& call);
+// runtime's blocking pool, and `resolver` answers once it has ended.
+void tovik_signin_mint(const shell::Invoke& call, shell::Resolver resolver);
+void tovik_signin_share(const shell::Invoke& call, shell::Resolver resolver);
+void tovik_signin_forget(const shell::Invoke& call, shell::Resolver resolver);
+void tovik_signin_forget_here(const shell::Invoke& call, shell::Resolver resolver);
 
 // ---- The same commands on a calling window of any kind --------------------
 

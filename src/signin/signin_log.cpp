@@ -5,8 +5,6 @@
 
 namespace tovik::app {
 
-std::atomic<std::int64_t> last_seen_signout{0};
-
 void signin_log(std::string_view message) {
   static constexpr std::string_view kPrefix = "[tovik-signin] ";
   std::string line;

@@ -9,6 +9,7 @@
 #include "shared-signin/src/signin_context.h"
 #include "shared-signin/src/url/handoff.h"
 #include "shared-signin/src/vault.h"
+#include "src/signin/last_seen_signout.h"
 #include "src/signin/signin_log.h"
 #include "src/signin/signin_switch.h"
 

@@ -1,6 +1,6 @@
 # The embedded-asset benchmark: `cmake --build <dir> --target bench_assets`
 # prints the medians of ten repetitions. Not a test: it asserts nothing.
-if(TOVIK_BUILD_BENCHMARKS AND TARGET tovik_assets)
+if(TOVIK_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
   add_executable(assets_bench ${CMAKE_CURRENT_LIST_DIR}/assets_bench.cpp)
   target_link_libraries(assets_bench PRIVATE tovik_assets benchmark::benchmark)

@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 using namespace harness;
 
-const char* k_page = "<!doctype html><title>bench</title><body>bench</body>";
+const char* kPage = "<!doctype html><title>bench</title><body>bench</body>";
 
 // The shell's side: the command reads its argument and answers its length,
 // as a command that stores a download chunk would.
@@ -56,7 +56,7 @@ AppContext bench_context() {
   context.config.identifier = "localhost.tovik.shell-bench";
   context.config.expose_global_api = true;
   context.global_scripts = std::vector<std::string>{page_api_script()};
-  context.assets = std::make_unique<MapAssets>(std::map<std::string, std::string>{{"/index.html", k_page}});
+  context.assets = std::make_unique<MapAssets>(std::map<std::string, std::string>{{"/index.html", kPage}});
   CommandGrant grant;
   grant.window_globs.push_back(*Glob::compile("main"));
   grant.origin = GrantOrigin::local();

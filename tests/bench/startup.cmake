@@ -1,6 +1,6 @@
 # The start-up benchmark: `cmake --build <dir> --target bench_startup` runs it
 # under a private Xvfb and D-Bus session and prints the figures. Not a test.
-if(TOVIK_BUILD_BENCHMARKS AND TARGET tovik-typing-test)
+if(TOVIK_BUILD_BENCHMARKS)
   pkg_check_modules(BENCH_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   pkg_check_modules(BENCH_WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
   pkg_check_modules(BENCH_X11 REQUIRED IMPORTED_TARGET x11)

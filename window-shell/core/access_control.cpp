@@ -26,6 +26,18 @@ base::Result<GrantOrigin> GrantOrigin::remote(std::string_view pattern_text) {
   return origin;
 }
 
+std::vector<CommandGrant> grants_for_origins(const std::vector<Glob>& window_globs,
+                                             std::vector<GrantOrigin> origins) {
+  std::vector<CommandGrant> grants;
+  for (auto& origin : origins) {
+    CommandGrant grant;
+    grant.window_globs = window_globs;
+    grant.origin = std::move(origin);
+    grants.push_back(std::move(grant));
+  }
+  return grants;
+}
+
 bool origin_admits(const GrantOrigin& grant, const CallOrigin& call) {
   if (grant.kind == GrantOrigin::Kind::Local) return call.kind == CallOrigin::Kind::Local;
   if (call.kind != CallOrigin::Kind::Remote || !call.url || !grant.pattern) return false;

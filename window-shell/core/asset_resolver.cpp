@@ -23,7 +23,7 @@ struct Extension {
   std::string_view type;
 };
 
-constexpr std::array<Extension, 17> k_extensions{{
+constexpr std::array<Extension, 17> kExtensions{{
     {".html", "text/html"},
     {".htm", "text/html"},
     {".js", "text/javascript"},
@@ -48,7 +48,7 @@ struct Signature {
   std::string_view type;
 };
 
-constexpr std::array<Signature, 6> k_signatures{{
+constexpr std::array<Signature, 6> kSignatures{{
     {"\x89PNG\r\n\x1a\n", "image/png"},
     {"\xff\xd8\xff", "image/jpeg"},
     {"GIF8", "image/gif"},
@@ -69,10 +69,10 @@ bool starts_with_bytes(const std::vector<std::uint8_t>& bytes, std::string_view 
 
 std::string asset_content_type(std::string_view key, const std::vector<std::uint8_t>& bytes) {
   const std::string lower = base::ascii_lowercase(key);
-  for (const auto& e : k_extensions) {
+  for (const auto& e : kExtensions) {
     if (std::string_view(lower).ends_with(e.suffix)) return std::string(e.type);
   }
-  for (const auto& s : k_signatures) {
+  for (const auto& s : kSignatures) {
     if (starts_with_bytes(bytes, s.magic)) return std::string(s.type);
   }
   const std::string head = base::ascii_lowercase(

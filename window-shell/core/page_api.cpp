@@ -8,19 +8,19 @@ namespace tovik::shell {
 namespace {
 #include "window-shell/page_api_scripts.inc"
 
-constexpr std::string_view k_key_placeholder = "@@TOVIK_IPC_KEY@@";
+constexpr std::string_view kKeyPlaceholder = "@@TOVIK_IPC_KEY@@";
 }  // namespace
 
 const std::string& page_api_script() {
-  static const std::string script(k_global_api, sizeof(k_global_api) - 1);
+  static const std::string script(kGlobalApi, sizeof(kGlobalApi) - 1);
   return script;
 }
 
 std::string internals_script(std::string_view key) {
-  std::string script(k_internals, sizeof(k_internals) - 1);
-  auto at = script.find(k_key_placeholder);
+  std::string script(kInternals, sizeof(kInternals) - 1);
+  auto at = script.find(kKeyPlaceholder);
   assert(at != std::string::npos);
-  script.replace(at, k_key_placeholder.size(), key);
+  script.replace(at, kKeyPlaceholder.size(), key);
   return script;
 }
 

@@ -14,13 +14,14 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "base/mutex.h"
 
 namespace tovik::shell {
 namespace {
@@ -93,7 +94,7 @@ class WorkerPool {
 
   void push(std::function<void()> task) {
     {
-      std::lock_guard lock(mutex_);
+      base::MutexLock lock(mutex_);
       tasks_.push_back(std::move(task));
     }
     ready_.notify_one();
@@ -104,8 +105,8 @@ class WorkerPool {
     for (;;) {
       std::function<void()> task;
       {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return !tasks_.empty(); });
+        base::MutexLock lock(mutex_);
+        while (tasks_.empty()) lock.wait(ready_);
         task = std::move(tasks_.front());
         tasks_.pop_front();
       }
@@ -113,9 +114,9 @@ class WorkerPool {
     }
   }
 
-  std::mutex mutex_;
+  base::Mutex mutex_;
   std::condition_variable ready_;
-  std::deque<std::function<void()>> tasks_;  // guarded by mutex_
+  std::deque<std::function<void()>> tasks_ GUARDED_BY(mutex_);
 };
 
 class BlockingPool {
@@ -125,7 +126,7 @@ class BlockingPool {
   void push(std::function<void()> work, std::function<void(bool)> done) {
     std::vector<Job> cancelled;
     {
-      std::lock_guard lock(mutex_);
+      base::MutexLock lock(mutex_);
       jobs_.push_back({std::move(work), std::move(done)});
       if (idle_ < jobs_.size() && threads_ < kMaxBlockingThreads) {
         if (start_detached([this] { loop(); }, "unable to start a blocking thread")) {
@@ -149,10 +150,17 @@ class BlockingPool {
   };
 
   void loop() {
-    std::unique_lock lock(mutex_);
+    base::MutexLock lock(mutex_);
     for (;;) {
       ++idle_;
-      bool woken = ready_.wait_for(lock, kBlockingIdleExit, [this] { return !jobs_.empty(); });
+      const auto give_up = std::chrono::steady_clock::now() + kBlockingIdleExit;
+      bool woken = true;
+      while (jobs_.empty()) {
+        if (!lock.wait_until(ready_, give_up)) {
+          woken = !jobs_.empty();
+          break;
+        }
+      }
       --idle_;
       if (!woken) {
         --threads_;
@@ -176,11 +184,11 @@ class BlockingPool {
   }
 
   WorkerPool& workers_;
-  std::mutex mutex_;
+  base::Mutex mutex_;
   std::condition_variable ready_;
-  std::deque<Job> jobs_;       // guarded by mutex_
-  std::size_t threads_ = 0;    // guarded by mutex_
-  std::size_t idle_ = 0;       // guarded by mutex_
+  std::deque<Job> jobs_ GUARDED_BY(mutex_);
+  std::size_t threads_ GUARDED_BY(mutex_) = 0;
+  std::size_t idle_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace

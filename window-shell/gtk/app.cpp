@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "window-shell/gtk/commands/event_commands.h"
 #include "window-shell/gtk/process_end.h"
-#include "window-shell/gtk/shell_commands.h"
 #include "window-shell/gtk/shell_records.h"
 #include "window-shell/gtk/web_context.h"
 #include "window-shell/gtk/window_builder.h"
@@ -125,12 +125,12 @@ std::vector<WebviewWindow> AppHandle::windows() const {
 }
 
 bool AppHandle::manage_raw(std::type_index type, std::shared_ptr<void> value) const {
-  std::lock_guard lock(core_->state_mutex);
+  base::MutexLock lock(core_->state_mutex);
   return core_->states.emplace(type, std::move(value)).second;
 }
 
 std::shared_ptr<void> AppHandle::state_raw(std::type_index type) const {
-  std::lock_guard lock(core_->state_mutex);
+  base::MutexLock lock(core_->state_mutex);
   auto it = core_->states.find(type);
   return it == core_->states.end() ? nullptr : it->second;
 }
@@ -142,7 +142,7 @@ void AppHandle::emit(const std::string& event, const nlohmann::json& payload) co
 }
 
 void AppHandle::listen(const std::string& event, std::function<void(const nlohmann::json&)> listener) const {
-  std::lock_guard lock(core_->listener_mutex);
+  base::MutexLock lock(core_->listener_mutex);
   core_->native_listeners.emplace(
       event, std::make_shared<AppHandle::Core::NativeListener>(std::move(listener)));
 }

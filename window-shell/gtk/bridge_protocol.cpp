@@ -7,7 +7,7 @@ namespace tovik::shell {
 CallOrigin call_origin_of(std::string_view address) {
   auto url = Url::parse(address);
   if (!url) return {CallOrigin::Kind::Remote, std::nullopt};
-  if (url->scheme() == k_asset_scheme && url->host() == k_asset_host) {
+  if (url->scheme() == kAssetScheme && url->host() == kAssetHost) {
     return {CallOrigin::Kind::Local, std::nullopt};
   }
   return {CallOrigin::Kind::Remote, std::move(*url)};

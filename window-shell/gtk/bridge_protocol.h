@@ -13,10 +13,10 @@
 namespace tovik::shell {
 
 // The scheme and host on which the shell serves the app's own pages.
-inline constexpr std::string_view k_asset_scheme = "tovik";
-inline constexpr std::string_view k_asset_host = "localhost";
+inline constexpr std::string_view kAssetScheme = "tovik";
+inline constexpr std::string_view kAssetHost = "localhost";
 // The script message handler the internal interface posts to.
-inline constexpr const char* k_ipc_handler_name = "tovikIpc";
+inline constexpr const char* kIpcHandlerName = "tovikIpc";
 
 // Local for the shell's own scheme and host, else Remote with the parsed
 // address (none when the address does not parse, which no Remote grant admits).

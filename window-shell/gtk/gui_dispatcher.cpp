@@ -27,7 +27,7 @@ void GuiDispatcher::require_gui_thread(const char* where) const {
 // calls on a foreign thread.
 bool GuiDispatcher::post(std::function<void()> fn, int priority) {
   auto* task = new Task{this, nullptr, std::move(fn)};
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   if (ended_.load(std::memory_order_relaxed)) {
     delete task;
     return false;
@@ -45,7 +45,7 @@ bool GuiDispatcher::post(std::function<void()> fn, int priority) {
 gboolean GuiDispatcher::run_task(gpointer data) {
   auto* task = static_cast<Task*>(data);
   {
-    std::lock_guard lock(task->owner->mutex_);
+    base::MutexLock lock(task->owner->mutex_);
     task->owner->queued_.erase(task->source);
   }
   task->fn();
@@ -58,7 +58,7 @@ void GuiDispatcher::end_loop() {
   require_gui_thread("GuiDispatcher::end_loop");
   std::vector<GSource*> unrun;
   {
-    std::lock_guard lock(mutex_);
+    base::MutexLock lock(mutex_);
     ended_.store(true, std::memory_order_release);
     unrun.assign(queued_.begin(), queued_.end());
     queued_.clear();

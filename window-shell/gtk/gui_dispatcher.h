@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -16,6 +15,7 @@
 
 #include <glib.h>
 
+#include "base/mutex.h"
 #include "base/result.h"
 
 namespace tovik::shell {
@@ -55,18 +55,18 @@ class GuiDispatcher {
 
   GThread* const gui_thread_;
   std::atomic<bool> ended_{false};
-  std::mutex mutex_;
-  std::unordered_set<GSource*> queued_;  // guarded by mutex_
+  base::Mutex mutex_;
+  std::unordered_set<GSource*> queued_ GUARDED_BY(mutex_);
 };
 
 namespace detail {
 // The answer slot of one waiting query.
 template <class T>
 struct QueryWait {
-  std::mutex mutex;
+  base::Mutex mutex;
   std::condition_variable done;
-  std::optional<base::Result<T>> answer;
-  bool abandoned = false;
+  std::optional<base::Result<T>> answer GUARDED_BY(mutex);
+  bool abandoned GUARDED_BY(mutex) = false;
 };
 }  // namespace detail
 
@@ -80,7 +80,7 @@ base::Result<T> GuiDispatcher::query(std::function<base::Result<T>()> query, con
     std::shared_ptr<detail::QueryWait<T>> wait;
     ~Guard() {
       if (!wait) return;
-      std::lock_guard lock(wait->mutex);
+      base::MutexLock lock(wait->mutex);
       if (!wait->answer) wait->abandoned = true;
       wait->done.notify_all();
     }
@@ -89,13 +89,13 @@ base::Result<T> GuiDispatcher::query(std::function<base::Result<T>()> query, con
   guard->wait = wait;
   bool posted = post([guard, query = std::move(query)]() {
     auto answer = query();
-    std::lock_guard lock(guard->wait->mutex);
+    base::MutexLock lock(guard->wait->mutex);
     guard->wait->answer.emplace(std::move(answer));
   });
   guard.reset();
   if (!posted) return base::err(loop_gone);
-  std::unique_lock lock(wait->mutex);
-  wait->done.wait(lock, [&] { return wait->answer.has_value() || wait->abandoned; });
+  base::MutexLock lock(wait->mutex);
+  while (!wait->answer.has_value() && !wait->abandoned) lock.wait(wait->done);
   if (!wait->answer) return base::err(loop_gone);
   return std::move(*wait->answer);
 }

@@ -16,10 +16,4 @@ namespace tovik::shell {
 std::vector<std::string> initialization_scripts(const AppContext& context, std::string_view ipc_key,
                                                 const std::optional<std::string>& window_script);
 
-// A fresh call key: 128 random bits as 32 lower-case hex digits.
-std::string new_ipc_key();
-
-// Compares two keys in time independent of where they differ.
-bool same_key(std::string_view a, std::string_view b);
-
 }  // namespace tovik::shell

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "window-shell/gtk/bridge_protocol.h"
-#include "window-shell/gtk/init_scripts.h"
+#include "window-shell/gtk/ipc_key.h"
 #include "window-shell/gtk/shell_commands.h"
 #include "window-shell/gtk/shell_records.h"
 

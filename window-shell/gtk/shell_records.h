@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -15,6 +14,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/mutex.h"
 #include "window-shell/gtk/gui_dispatcher.h"
 #include "window-shell/gtk/page_listeners.h"
 #include "window-shell/gtk/window_registry.h"
@@ -30,12 +30,12 @@ struct AppHandle::Core {
   const std::shared_ptr<GuiDispatcher> gui;
   WindowRegistry windows;
 
-  std::mutex state_mutex;
-  std::map<std::type_index, std::shared_ptr<void>> states;  // guarded by state_mutex
+  base::Mutex state_mutex;
+  std::map<std::type_index, std::shared_ptr<void>> states GUARDED_BY(state_mutex);
 
   using NativeListener = std::function<void(const nlohmann::json&)>;
-  std::mutex listener_mutex;
-  std::multimap<std::string, std::shared_ptr<NativeListener>> native_listeners;  // guarded
+  base::Mutex listener_mutex;
+  std::multimap<std::string, std::shared_ptr<NativeListener>> native_listeners GUARDED_BY(listener_mutex);
 
   // GUI thread. Quits the loop, which ends the process with `code` unless
   // an earlier request set the code.

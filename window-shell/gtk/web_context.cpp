@@ -63,7 +63,7 @@ base::Result<WebKitWebContext*> create_web_context(const AppContext& context,
   g_free(cookies);
   g_object_unref(data);
 
-  std::string scheme(k_asset_scheme);
+  std::string scheme(kAssetScheme);
   webkit_web_context_register_uri_scheme(web, scheme.c_str(), serve_asset_request,
                                          const_cast<AppContext*>(&context), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);

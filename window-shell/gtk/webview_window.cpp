@@ -13,7 +13,7 @@ namespace {
 using Record = WebviewWindow::Record;
 using Op = std::function<void(Record&)>;
 
-constexpr const char* k_loop_gone = "the event loop has ended";
+constexpr const char* kLoopGone = "the event loop has ended";
 
 std::string gone_text(const Record& record) { return "window `" + record.label + "` is gone"; }
 
@@ -30,7 +30,7 @@ base::Status change(const std::shared_ptr<Record>& record, Op op, Posting postin
     // The window may have gone while the operation waited in the queue.
     if (record->alive.load() && record->window != nullptr) op(*record);
   });
-  if (!posted) return base::err(std::string(k_loop_gone));
+  if (!posted) return base::err(std::string(kLoopGone));
   return {};
 }
 
@@ -130,7 +130,7 @@ base::Result<std::string> WebviewWindow::url() const {
         const char* address = webkit_web_view_get_uri(record->webview);
         return std::string(address != nullptr ? address : "");
       },
-      k_loop_gone);
+      kLoopGone);
 }
 
 base::Status WebviewWindow::clear_all_browsing_data(std::function<void()> then) const {

@@ -8,6 +8,7 @@
 #include "window-shell/gtk/bridge_protocol.h"
 #include "window-shell/gtk/init_scripts.h"
 #include "window-shell/gtk/ipc_bridge.h"
+#include "window-shell/gtk/ipc_key.h"
 #include "window-shell/gtk/shell_records.h"
 
 namespace tovik::shell {
@@ -58,7 +59,7 @@ void set_icon(GtkWindow* window, const RawImage& icon) {
 std::string app_address(const std::string& path) {
   std::string_view rest = path;
   while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-  return std::string(k_asset_scheme) + "://" + std::string(k_asset_host) + "/" + std::string(rest);
+  return std::string(kAssetScheme) + "://" + std::string(kAssetHost) + "/" + std::string(rest);
 }
 
 // Hands `event` to the window's listeners.
@@ -125,9 +126,9 @@ WebKitUserContentManager* content_manager_for(const AppContext& context, const R
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
   }
-  std::string signal = std::string("script-message-with-reply-received::") + k_ipc_handler_name;
+  std::string signal = std::string("script-message-with-reply-received::") + kIpcHandlerName;
   connect(manager, signal.c_str(), on_script_message, record);
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, k_ipc_handler_name,
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kIpcHandlerName,
                                                                          nullptr);
   return manager;
 }

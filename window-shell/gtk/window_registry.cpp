@@ -5,7 +5,7 @@
 namespace tovik::shell {
 
 base::Status WindowRegistry::insert(std::shared_ptr<WebviewWindow::Record> record) {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   std::string label = record->label;
   if (!by_label_.emplace(label, std::move(record)).second) {
     return base::err("a webview with label `" + label + "` already exists");
@@ -14,19 +14,19 @@ base::Status WindowRegistry::insert(std::shared_ptr<WebviewWindow::Record> recor
 }
 
 bool WindowRegistry::remove(const std::string& label) {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   by_label_.erase(label);
   return by_label_.empty();
 }
 
 std::shared_ptr<WebviewWindow::Record> WindowRegistry::find(std::string_view label) const {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   auto it = by_label_.find(label);
   return it == by_label_.end() ? nullptr : it->second;
 }
 
 std::vector<std::shared_ptr<WebviewWindow::Record>> WindowRegistry::all() const {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   std::vector<std::shared_ptr<WebviewWindow::Record>> records;
   records.reserve(by_label_.size());
   for (const auto& [label, record] : by_label_) records.push_back(record);

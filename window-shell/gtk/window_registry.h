@@ -4,12 +4,12 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/mutex.h"
 #include "base/result.h"
 #include "window-shell/shell.h"
 
@@ -25,8 +25,8 @@ class WindowRegistry {
   std::vector<std::shared_ptr<WebviewWindow::Record>> all() const;
 
  private:
-  mutable std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<WebviewWindow::Record>, std::less<>> by_label_;  // guarded
+  mutable base::Mutex mutex_;
+  std::map<std::string, std::shared_ptr<WebviewWindow::Record>, std::less<>> by_label_ GUARDED_BY(mutex_);
 };
 
 }  // namespace tovik::shell

@@ -24,8 +24,8 @@ std::string hex(const Hash128& h) {
 }
 
 // The reference key 00 01 .. 0f.
-constexpr std::uint64_t k_k0 = 0x0706050403020100ULL;
-constexpr std::uint64_t k_k1 = 0x0f0e0d0c0b0a0908ULL;
+constexpr std::uint64_t kK0 = 0x0706050403020100ULL;
+constexpr std::uint64_t kK1 = 0x0f0e0d0c0b0a0908ULL;
 
 std::string message(std::size_t length) {
   std::string m;
@@ -35,7 +35,7 @@ std::string message(std::size_t length) {
 
 // The published SipHash-2-4 128-bit vectors: entry i is the hash of the
 // message 00 01 .. (i-1) under the reference key.
-constexpr std::array<const char*, 64> k_siphash24_128 = {
+constexpr std::array<const char*, 64> kSiphash24128 = {
     "a3817f04ba25a8e66df67214c7550293",
     "da87c1d86b99af44347659119b22fc45",
     "8177228da4a45dc7fca38bdef60affe4",
@@ -103,18 +103,18 @@ constexpr std::array<const char*, 64> k_siphash24_128 = {
 };
 
 TEST(SipHash, TwoFourMatchesTheReferenceVectors) {
-  for (std::size_t i = 0; i < k_siphash24_128.size(); ++i) {
-    EXPECT_EQ(hex(siphash128(2, 4, k_k0, k_k1, message(i))), k_siphash24_128[i]) << "message length " << i;
+  for (std::size_t i = 0; i < kSiphash24128.size(); ++i) {
+    EXPECT_EQ(hex(siphash128(2, 4, kK0, kK1, message(i))), kSiphash24128[i]) << "message length " << i;
   }
 }
 
 TEST(SipHash, OneThreeWithTheSameCode) {
   // The empty message under the reference key, as other SipHash-1-3
   // implementations publish it.
-  EXPECT_EQ(hex(siphash13_128(k_k0, k_k1, "")), "e77ebcb22788a5befd62db6add303001");
-  EXPECT_EQ(siphash13_128(k_k0, k_k1, message(15)), siphash128(1, 3, k_k0, k_k1, message(15)));
+  EXPECT_EQ(hex(siphash13_128(kK0, kK1, "")), "e77ebcb22788a5befd62db6add303001");
+  EXPECT_EQ(siphash13_128(kK0, kK1, message(15)), siphash128(1, 3, kK0, kK1, message(15)));
   // Fewer rounds give a different function, not the 2-4 one.
-  EXPECT_NE(hex(siphash13_128(k_k0, k_k1, message(8))), k_siphash24_128[8]);
+  EXPECT_NE(hex(siphash13_128(kK0, kK1, message(8))), kSiphash24128[8]);
 }
 
 TEST(SipHash, KeyHalvesAreNotInterchangeable) {

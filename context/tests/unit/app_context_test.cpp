@@ -6,6 +6,7 @@
 
 #include "assets/embedded_assets.h"
 #include "context/window_icon.h"
+#include "project_version.h"
 #include "settings/build_settings.h"
 
 namespace tovik::context {
@@ -20,12 +21,13 @@ shell::AppContext build() {
 TEST(AppContext, IdentityAndConfiguration) {
   const shell::AppContext ctx = build();
   EXPECT_EQ(ctx.config.product_name, "Tovik-typing");
-  EXPECT_EQ(ctx.config.version, "2.5.0");
+  EXPECT_EQ(ctx.config.version, kProjectVersion);
   EXPECT_EQ(ctx.config.identifier, settings::app_identifier);
   EXPECT_TRUE(ctx.config.expose_global_api);
 
   EXPECT_EQ(ctx.package.name, "Tovik-typing");
-  EXPECT_EQ(ctx.package.version, (shell::SemVer{2, 5, 0, "", ""}));
+  EXPECT_EQ(ctx.package.version,
+            (shell::SemVer{kProjectVersionMajor, kProjectVersionMinor, kProjectVersionPatch, "", ""}));
   EXPECT_EQ(ctx.package.authors, "Tovik");
   EXPECT_EQ(ctx.package.description, "Tovik desktop standalone \xe2\x80\x94 typing");
   EXPECT_EQ(ctx.package.description.size(), 35u);

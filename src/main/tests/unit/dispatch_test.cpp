@@ -1,4 +1,4 @@
-#include "src/main/dispatch.h"
+#include "src/main/dispatch/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 namespace tovik::app {
 namespace {
 
-using enum CommandMode;
+using enum shell::CommandMode;
 
 // The program's page commands and how each runs.
-const std::map<std::string, CommandMode> kExpected = {
+const std::map<std::string, shell::CommandMode> kExpected = {
     {"tts_stop", Sync},
     {"tts_available", Sync},
     {"tts_speak", Sync},
@@ -43,7 +43,7 @@ const std::map<std::string, CommandMode> kExpected = {
 
 TEST(Dispatch, TableHoldsEveryCommandOnceWithItsMode) {
   std::set<std::string_view> seen;
-  for (const CommandRow& row : command_table()) {
+  for (const shell::Command& row : command_table()) {
     EXPECT_TRUE(seen.insert(row.name).second) << "twice: " << row.name;
     auto it = kExpected.find(std::string(row.name));
     ASSERT_NE(it, kExpected.end()) << "not a command: " << row.name;
@@ -54,7 +54,7 @@ TEST(Dispatch, TableHoldsEveryCommandOnceWithItsMode) {
 
 TEST(Dispatch, FindsEveryCommandByItsExactName) {
   for (const auto& [name, mode] : kExpected) {
-    const CommandRow* row = find_command(name);
+    const shell::Command* row = find_command(name);
     ASSERT_NE(row, nullptr) << name;
     EXPECT_EQ(row->name, name);
   }
@@ -63,7 +63,7 @@ TEST(Dispatch, FindsEveryCommandByItsExactName) {
 TEST(Dispatch, LengthGroupsMatchTheNames) {
   // The lengths the dispatcher groups by, from its own table.
   std::set<std::size_t> lengths;
-  for (const CommandRow& row : command_table()) lengths.insert(row.name.size());
+  for (const shell::Command& row : command_table()) lengths.insert(row.name.size());
   EXPECT_EQ(lengths, (std::set<std::size_t>{8, 9, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24}));
 }
 
@@ -90,8 +90,8 @@ TEST(Dispatch, DeclinesNamesWithoutAHandler) {
   for (const char* name : {"TTS_STOP", "fenu_devtools", "not_a_command"})
     EXPECT_FALSE(dispatch_command_entry(call_named(name))) << name;
   // Commands whose handlers are not built yet answer like unknown names.
-  for (const CommandRow& row : command_table()) {
-    if (row.run != nullptr) continue;
+  for (const shell::Command& row : command_table()) {
+    if (row.built()) continue;
     EXPECT_FALSE(dispatch_command_entry(call_named(std::string(row.name)))) << row.name;
   }
 }

@@ -1,4 +1,4 @@
-#include "src/main/init_scripts.h"
+#include "src/main/windows/init_scripts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "settings/build_settings.h"
-#include "src/main/injected_page_scripts.h"
-#include "src/main/page_script_domain.h"
+#include "src/main/windows/injected_page_scripts.h"
+#include "src/main/windows/page_script_domain.h"
 
 namespace tovik::app {
 namespace {

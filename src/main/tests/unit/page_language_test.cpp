@@ -1,4 +1,4 @@
-#include "src/main/page_language.h"
+#include "src/main/startup/page_language.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "src/main/permission_rule.h"
+#include "src/main/windows/permission_rule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "src/main/script_quote.h"
+#include "src/main/windows/script_quote.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "settings/build_settings.h"
-#include "src/main/injected_page_scripts.h"
-#include "src/main/page_script_domain.h"
+#include "src/main/windows/injected_page_scripts.h"
+#include "src/main/windows/page_script_domain.h"
 
 namespace tovik::app {
 namespace {

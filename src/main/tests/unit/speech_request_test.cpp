@@ -1,4 +1,4 @@
-#include "src/main/speech_request.h"
+#include "src/main/speech/speech_request.h"
 
 #include <gtest/gtest.h>
 

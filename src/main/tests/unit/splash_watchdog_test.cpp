@@ -1,4 +1,4 @@
-#include "src/main/splash_watchdog.h"
+#include "src/main/windows/splash_watchdog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "src/main/start_address.h"
+#include "src/main/startup/start_address.h"
 
 #include <gtest/gtest.h>
 
-#include "src/main/panel_address.h"
+#include "src/common/panel_address.h"
 
 namespace tovik::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "src/main/webkit_environment.h"
+#include "src/main/startup/webkit_environment.h"
 
 #include <gtest/gtest.h>
 

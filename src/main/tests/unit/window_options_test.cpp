@@ -1,4 +1,4 @@
-#include "src/main/window_options.h"
+#include "src/main/windows/window_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "src/main/window_title.h"
+#include "src/main/startup/window_title.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/signin/last_seen_signout.h"
 #include "src/signin/signed_out_watcher.h"
 #include "src/signin/signin_log.h"
 #include "window-shell/shell.h"

@@ -12,6 +12,7 @@
 
 #include "shared-signin/src/shared_record.h"
 #include "shared-signin/src/vault.h"
+#include "src/signin/last_seen_signout.h"
 #include "src/signin/signin_log.h"
 #include "src/signin/startup_session.h"
 #include "tests/fake-service/fake_service.h"

@@ -2,6 +2,7 @@
 // which calls are refused before anything is touched, what a switched-off
 // shared sign-in answers, the blank-credential checks that come before the
 // device lock, the join failure and the service failures' texts.
+#include "src/signin/last_seen_signout.h"
 #include "src/signin/signin_commands.h"
 
 #include <unistd.h>
@@ -16,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include "src/main/own_page.h"
-#include "src/main/panel_address.h"
+#include "src/common/own_page.h"
+#include "src/common/panel_address.h"
 #include "src/signin/signin_log.h"
 
 namespace tovik::app {

@@ -19,13 +19,13 @@
 #include <thread>
 
 #include "base/process.h"
-#include "context/access_tables.h"
-#include "settings/build_settings.h"
-#include "window-shell/gtk/web_context.h"
-#include "window-shell/shell.h"
+#include "project_version.h"
 #include "tests/harness/loopback_https.h"
 #include "tests/harness/reuse_address.h"
+#include "window-shell/gtk/web_context.h"
+#include "window-shell/shell.h"
 #include "window-shell/tests/gtk/support/shell_harness.h"
+#include "window-shell/tests/gtk/support/test_access.h"
 
 namespace tovik::shell {
 namespace {
@@ -39,22 +39,22 @@ bool g_servers_up = false;
 
 // --- pages ---
 
-const char* k_page = R"(<!doctype html><html><head><script>
+const char* kPage = R"(<!doctype html><html><head><script>
 window.__pageSaw = JSON.stringify(window.__initLog || null);
 </script></head><body><iframe src="/child"></iframe></body></html>)";
 
-const char* k_child = R"(<!doctype html><script>
+const char* kChild = R"(<!doctype html><script>
 parent.__childSaw = typeof window.__initLog + "," + typeof window.__TOVIK_SHELL_INTERNALS__ + "," +
     typeof window.__TOVIK_SHELL__;
 </script>)";
 
 // A top page with an inner frame of another origin that tries every way to
 // call a command it can reach.
-const char* k_frame_host = R"(<!doctype html><html><head><script>
+const char* kFrameHost = R"(<!doctype html><html><head><script>
 window.addEventListener("message", function (e) { if (e.data && e.data.probe) window.__probe = e.data.probe; });
 </script></head><body><iframe src="https://other.localhost/frame-probe"></iframe></body></html>)";
 
-const char* k_frame_probe = R"(<!doctype html><script>
+const char* kFrameProbe = R"(<!doctype html><script>
 (async function () {
   var r = { internals: typeof window.__TOVIK_SHELL_INTERNALS__, api: typeof window.__TOVIK_SHELL__ };
   try { r.parent = typeof parent.__TOVIK_SHELL_INTERNALS__; } catch (e) { r.parent = "blocked"; }
@@ -75,10 +75,10 @@ const char* k_frame_probe = R"(<!doctype html><script>
 </script>)";
 
 std::string page_for(const std::string& path) {
-  if (path == "/child" || path == "/child.html") return k_child;
-  if (path == "/frame-host") return k_frame_host;
-  if (path == "/frame-probe") return k_frame_probe;
-  return k_page;
+  if (path == "/child" || path == "/child.html") return kChild;
+  if (path == "/frame-host") return kFrameHost;
+  if (path == "/frame-probe") return kFrameProbe;
+  return kPage;
 }
 
 std::string binary_asset() {
@@ -136,22 +136,25 @@ bool start_servers(Servers& servers) {
 // --- the program side: context, handler ---
 
 std::map<std::string, std::string> test_assets() {
-  return {{"/index.html", k_page}, {"/child.html", k_child}, {"/data.bin", binary_asset()}};
+  return {{"/index.html", kPage}, {"/child.html", kChild}, {"/data.bin", binary_asset()}};
 }
 
 AppContext test_context(bool expose_global_api = true) {
   AppContext context;
   context.config.product_name = "Tovik-typing";
-  context.config.version = "2.5.0";
-  context.config.identifier = std::string(settings::app_identifier);
+  context.config.version = std::string(kProjectVersion);
+  context.config.identifier = harness::kTestIdentifier;
   context.config.expose_global_api = expose_global_api;
   context.assets = std::make_unique<MapAssets>(test_assets());
-  context.access = context::build_access_control();
-  // The test commands get the grants every command of the program has.
-  for (const char* command : {"test_echo", "test_fail", "test_async", "test_twice", "test_declined",
-                              "test_grants", "test_record", "test_label"}) {
-    context.access.allowed[command] = context.access.allowed.at("tts_stop");
-  }
+  // The app and event groups' commands, two commands of groups the shell has
+  // not built or does not provide, a program command nobody handles, and
+  // the test commands.
+  context.access = harness::test_access({
+      "plugin:app|version", "plugin:app|name", "plugin:app|tovik_shell_version", "plugin:app|identifier",
+      "plugin:app|bundle_type", "plugin:app|register_listener", "plugin:app|remove_listener",
+      "plugin:app|supports_multiple_windows", "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit",
+      "plugin:event|emit_to", "plugin:window|inner_size", "plugin:tray|new", "fenu_devtools", "test_echo",
+      "test_fail", "test_async", "test_twice", "test_declined", "test_grants", "test_record", "test_label"});
   context.global_scripts = std::vector<std::string>{page_api_script()};
   RawImage icon;
   icon.width = icon.height = 32;
@@ -205,7 +208,7 @@ bool test_handler(Invoke&& call) {
 
 // --- helpers for the tests ---
 
-const char* k_init_script =
+const char* kInitScript =
     "window.__initLog = window.__initLog || [];"
     "window.__initLog.push('window:' + typeof window.__TOVIK_SHELL__ + ':' + typeof window.__TOVIK_SHELL_INTERNALS__);";
 
@@ -215,7 +218,7 @@ WindowOptions options_for(std::string label, WebContent content) {
   options.content = std::move(content);
   options.title = "test";
   options.inner_size = LogicalSize{400, 300};
-  options.initialization_script = k_init_script;
+  options.initialization_script = kInitScript;
   return options;
 }
 
@@ -373,9 +376,9 @@ TEST(AppGroup, AnswersFromTheContext) {
   auto window = open("main", WebContent::app("index.html"), local_address("index.html"));
   ASSERT_TRUE(window);
   EXPECT_EQ(invoke(*window, "plugin:app|name"), ok("Tovik-typing"));
-  EXPECT_EQ(invoke(*window, "plugin:app|version"), ok("2.5.0"));
-  EXPECT_EQ(invoke(*window, "plugin:app|identifier"), ok(std::string(settings::app_identifier)));
-  EXPECT_EQ(invoke(*window, "plugin:app|tovik_shell_version"), ok("2.5.0"));
+  EXPECT_EQ(invoke(*window, "plugin:app|version"), ok(std::string(kProjectVersion)));
+  EXPECT_EQ(invoke(*window, "plugin:app|identifier"), ok(std::string(harness::kTestIdentifier)));
+  EXPECT_EQ(invoke(*window, "plugin:app|tovik_shell_version"), ok(std::string(kProjectVersion)));
   EXPECT_EQ(invoke(*window, "plugin:app|bundle_type"), ok(std::getenv("APPIMAGE") ? json("appimage") : json()));
   EXPECT_EQ(invoke(*window, "plugin:app|supports_multiple_windows"), ok(true));
   EXPECT_EQ(invoke(*window, "plugin:app|register_listener"), ok(nullptr));
@@ -749,8 +752,8 @@ TEST(WebData, KeptPerUserAndClearedOnRequest) {
   auto window = open("main", remote(address), address);
   ASSERT_TRUE(window);
   ASSERT_TRUE(run_js(*window, "document.cookie = 'kept=1; max-age=3600; secure'; localStorage.setItem('k', 'v'); return true;"));
-  std::string data_dir = web_data_directory(std::string(settings::app_identifier));
-  EXPECT_EQ(data_dir, std::string(g_get_user_data_dir()) + "/" + std::string(settings::app_identifier));
+  std::string data_dir = web_data_directory(harness::kTestIdentifier);
+  EXPECT_EQ(data_dir, std::string(g_get_user_data_dir()) + "/" + std::string(harness::kTestIdentifier));
   EXPECT_TRUE(eventually([&] { return std::filesystem::exists(data_dir + "/cookies.sqlite"); }));
   EXPECT_EQ(js(*window, "return document.cookie;"), "kept=1");
 

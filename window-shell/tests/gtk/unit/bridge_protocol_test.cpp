@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "project_version.h"
+#include "window-shell/gtk/commands/app_commands.h"
 #include "window-shell/gtk/init_scripts.h"
+#include "window-shell/gtk/ipc_key.h"
 #include "window-shell/gtk/page_listeners.h"
-#include "window-shell/gtk/shell_commands.h"
+#include "window-shell/gtk/shell_records.h"
 
 namespace tovik::shell {
 namespace {
@@ -105,24 +108,38 @@ TEST(PageListeners, DispatchScriptQuotesNameAndPayloadAsJson) {
       << script;
 }
 
+// The app group's answer to `command` for `app`; nothing when the group has no
+// such command.
+std::optional<json> app_group_answer(const std::string& command, const AppHandle& app) {
+  const Command* row = find_command(app_commands(), command);
+  if (row == nullptr) return std::nullopt;
+  auto now = std::get_if<AnswerNow>(&row->handler);
+  if (now == nullptr) return std::nullopt;
+  Invoke call{"plugin:app|" + command, json::object(), WebviewWindow(nullptr), "main", app, Resolver(nullptr), {}};
+  auto answer = (*now)(call);
+  if (!answer) return std::nullopt;
+  return *answer;
+}
+
 TEST(AppGroup, AnswersFromTheContext) {
   AppContext context;
   context.config.product_name = "Tovik-typing";
-  context.config.version = "2.5.0";
+  context.config.version = std::string(kProjectVersion);
   context.config.identifier = "example.tovik.desktop.typing";
-  EXPECT_EQ(app_group_answer("name", context), json("Tovik-typing"));
-  EXPECT_EQ(app_group_answer("version", context), json("2.5.0"));
-  EXPECT_EQ(app_group_answer("identifier", context), json("example.tovik.desktop.typing"));
-  EXPECT_EQ(app_group_answer("tovik_shell_version", context), json(k_shell_version));
-  EXPECT_EQ(app_group_answer("supports_multiple_windows", context), json(true));
-  EXPECT_EQ(app_group_answer("register_listener", context), json(nullptr));
-  EXPECT_EQ(app_group_answer("remove_listener", context), json(nullptr));
-  EXPECT_EQ(app_group_answer("app_hide", context), std::nullopt);
+  const AppHandle app(std::make_shared<AppHandle::Core>(std::move(context), CommandHandler{}));
+  EXPECT_EQ(app_group_answer("name", app), json("Tovik-typing"));
+  EXPECT_EQ(app_group_answer("version", app), json(kProjectVersion));
+  EXPECT_EQ(app_group_answer("identifier", app), json("example.tovik.desktop.typing"));
+  EXPECT_EQ(app_group_answer("tovik_shell_version", app), json(kProjectVersion));
+  EXPECT_EQ(app_group_answer("supports_multiple_windows", app), json(true));
+  EXPECT_EQ(app_group_answer("register_listener", app), json(nullptr));
+  EXPECT_EQ(app_group_answer("remove_listener", app), json(nullptr));
+  EXPECT_EQ(app_group_answer("app_hide", app), std::nullopt);
 
   unsetenv("APPIMAGE");
-  EXPECT_EQ(app_group_answer("bundle_type", context), json(nullptr));
+  EXPECT_EQ(app_group_answer("bundle_type", app), json(nullptr));
   setenv("APPIMAGE", "/home/u/Applications/Tovik.AppImage", 1);
-  EXPECT_EQ(app_group_answer("bundle_type", context), json("appimage"));
+  EXPECT_EQ(app_group_answer("bundle_type", app), json("appimage"));
   unsetenv("APPIMAGE");
 }
 

@@ -1,0 +1,22 @@
+#include "src/common/own_page.h"
+
+#include "src/common/panel_address.h"
+
+namespace tovik::app {
+
+bool is_own_page_address(std::string_view label, std::string_view current_url) {
+  const auto& panel = panel_url();
+  auto current = shell::Url::parse(current_url);
+  if (!panel || !current) return false;
+  if (current->scheme() != "https") return false;
+  if (current->host() != panel->host()) return false;
+  return label == "main";
+}
+
+bool is_own_page(const shell::WebviewWindow& window) {
+  auto current = window.url();
+  if (!current) return false;
+  return is_own_page_address(window.label(), *current);
+}
+
+}  // namespace tovik::app

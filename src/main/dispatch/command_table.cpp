@@ -1,0 +1,50 @@
+#include "src/main/dispatch/command_table.h"
+
+#include <array>
+
+#include "src/main/gate/gate_commands.h"
+#include "src/main/speech/speech_commands.h"
+#include "src/signin/signin_commands.h"
+
+namespace tovik::app {
+namespace {
+
+using shell::Command;
+using enum shell::CommandMode;
+
+// One row per command; a command's handler goes in its row.
+constexpr std::array kCommands{
+    Command{"tts_stop", Sync, tts_stop},
+    Command{"tts_available", Sync, tts_available},
+    Command{"tts_speak", Sync, tts_speak},
+    Command{"tovik_gate_open", Sync, tovik_gate_open},
+    Command{"tovik_gate_show", Sync, tovik_gate_show},
+    Command{"tovik_app_ready", Sync, tovik_app_ready},
+    Command{"tovik_window_ctl", Async},
+    Command{"tovik_open_window", Async},
+    Command{"tovik_open_app_window", Sync},
+    Command{"tovik_update_begin", Sync},
+    Command{"tovik_update_chunk", Sync},
+    Command{"tovik_update_install", Sync},
+    Command{"tovik_sornik_begin", Sync},
+    Command{"tovik_sornik_chunk", Sync},
+    Command{"tovik_sornik_cancel", Sync},
+    Command{"tovik_sornik_install", Async},
+    Command{"tovik_sornik_installed", Async},
+    Command{"tovik_sornik_launch", Sync},
+    Command{"tovik_rd_info", Async},
+    Command{"tovik_rd_start", Async},
+    Command{"tovik_rd_new_password", Async},
+    Command{"tovik_rd_set_password", Async},
+    Command{"tovik_signin_state", Sync, tovik_signin_state},
+    Command{"tovik_signin_forget", Async, tovik_signin_forget},
+    Command{"tovik_signin_forget_here", Async, tovik_signin_forget_here},
+    Command{"tovik_signin_mint", Async, tovik_signin_mint},
+    Command{"tovik_signin_share", Async, tovik_signin_share},
+};
+
+}  // namespace
+
+shell::CommandTable command_table() { return kCommands; }
+
+}  // namespace tovik::app
