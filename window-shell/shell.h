@@ -193,6 +193,10 @@ struct Invoke {
   AppHandle app;
   Resolver resolver;
   std::vector<CommandGrant> grants;  // what the access check matched
+  // The address of the document that made the call, the one the access check
+  // judged: during a load the last committed document's (the web view then
+  // already reports the address being loaded), otherwise the current one.
+  std::string document_url;
 };
 
 // Takes a call and answers whether it took it. A handler that returns false

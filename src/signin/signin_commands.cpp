@@ -146,9 +146,9 @@ void forget_shared_signin(std::function<void(base::Result<bool>)> then) {
   on_blocking_pool([dir = signin::signin_dir()] { return forget_task(dir); }, std::move(then));
 }
 
-SigninCaller caller_of(const shell::WebviewWindow& window) {
+SigninCaller caller_of(const shell::Invoke& call, const shell::WebviewWindow& window) {
   return SigninCaller{
-      .is_own_page = [window] { return is_own_page(window); },
+      .is_own_page = [own = is_own_page(call)] { return own; },
       .clear_then_load =
           [window](const shell::Url& url) {
             (void)window.clear_all_browsing_data([window, url] { (void)window.navigate(url); });
@@ -198,7 +198,7 @@ void signin_forget_here(SigninCaller caller, SigninAnswer answer) {
 shell::CommandAnswer tovik_signin_state(const shell::Invoke& call) {
   auto window = shell::args::calling_window(call);
   if (!window) return base::err(window.error());
-  return signin_state(caller_of(*window));
+  return signin_state(caller_of(call, *window));
 }
 
 namespace {
@@ -211,7 +211,7 @@ void run_record_page_command(const shell::Invoke& call, shell::Resolver resolver
   if (!window) return resolver.reject(window.error());
   auto text = shell::args::required_text(call, key);
   if (!text) return resolver.reject(text.error());
-  command(caller_of(*window), std::move(text).value(), answer_to(std::move(resolver)));
+  command(caller_of(call, *window), std::move(text).value(), answer_to(std::move(resolver)));
 }
 
 }  // namespace
@@ -231,7 +231,7 @@ void tovik_signin_forget(const shell::Invoke&, shell::Resolver resolver) {
 void tovik_signin_forget_here(const shell::Invoke& call, shell::Resolver resolver) {
   auto window = shell::args::calling_window(call);
   if (!window) return resolver.reject(window.error());
-  signin_forget_here(caller_of(*window), answer_to(std::move(resolver)));
+  signin_forget_here(caller_of(call, *window), answer_to(std::move(resolver)));
 }
 
 }  // namespace tovik::app

@@ -36,17 +36,18 @@ void tovik_signin_forget_here(const shell::Invoke& call, shell::Resolver resolve
 // ---- The same commands on a calling window of any kind --------------------
 
 // What the window-bound commands need of the window that called them. The
-// page commands use the shell's window (caller_of); tests give their own.
+// page commands use the call and the shell's window (caller_of); tests give
+// their own.
 struct SigninCaller {
-  // The own-page test (the window labelled "main" on an https page of the
-  // panel host). May wait for the GUI thread.
+  // The own-page test of the calling document (the window labelled "main" on
+  // an https page of the panel host). Any thread.
   std::function<bool()> is_own_page;
   // Clears all website data of the window's web view and loads the address
   // once the clearing has finished. Only asked for: not awaited, errors
   // ignored.
   std::function<void(const shell::Url&)> clear_then_load;
 };
-SigninCaller caller_of(const shell::WebviewWindow& window);
+SigninCaller caller_of(const shell::Invoke& call, const shell::WebviewWindow& window);
 
 // How a command answers: the reply's JSON value or the failure text. Called
 // exactly once, on whichever thread the command finished.

@@ -110,7 +110,8 @@ std::string calling_document_address(const WebviewWindow::Record& record) {
 void dispatch_call(const RecordRef& record, std::string command, Payload payload, Resolver resolver) {
   AppHandle::Core& app = *record->app;
   app.gui->require_gui_thread("dispatch_call");
-  CallOrigin origin = call_origin_of(calling_document_address(*record));
+  std::string document_url = calling_document_address(*record);
+  CallOrigin origin = call_origin_of(document_url);
   // Every web view is its window's only one, so both labels are the window's.
   auto grants = check_access(app.context.access, command, record->label, record->label, origin);
   if (!grants) {
@@ -127,7 +128,7 @@ void dispatch_call(const RecordRef& record, std::string command, Payload payload
   std::string group = plugin ? std::string(plugin->group) : std::string();
   std::string group_command = plugin ? std::string(plugin->command) : std::string();
   Invoke call{std::move(command), std::move(payload), WebviewWindow(record), record->label,
-              AppHandle(record->app), resolver, std::move(*grants)};
+              AppHandle(record->app), resolver, std::move(*grants), std::move(document_url)};
   if (plugin) {
     run_shell_command(group, group_command, std::move(call));
     return;

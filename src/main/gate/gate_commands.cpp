@@ -9,7 +9,7 @@ namespace {
 shell::CommandAnswer show_own_page(const shell::Invoke& call) {
   auto window = shell::args::calling_window(call);
   if (!window) return base::err(window.error());
-  if (!is_own_page(*window)) return base::err("gate: not the application's own page");
+  if (!is_own_page(call)) return base::err("gate: not the application's own page");
   auto shown = window->show();
   if (!shown) return base::err(shown.error());
   return nlohmann::json(nullptr);
@@ -20,7 +20,7 @@ shell::CommandAnswer show_own_page(const shell::Invoke& call) {
 shell::CommandAnswer tovik_app_ready(const shell::Invoke& call) {
   auto window = shell::args::calling_window(call);
   if (!window) return base::err(window.error());
-  if (!is_own_page(*window)) return base::err("ready: not the application's own page");
+  if (!is_own_page(call)) return base::err("ready: not the application's own page");
   SPLASH_READY.exchange(true, std::memory_order_seq_cst);
   return nlohmann::json(nullptr);
 }
