@@ -1,12 +1,15 @@
 // The page-call round trip of the window shell beside the same round trip
 // through a bare WebKit script message handler with reply, in the same
-// process and the same Local page: a small call, and a call with one string
-// argument of 2.7 MB. Prints the figures and their ratios; asserts nothing.
+// process and the same Local page: the shell's own smallest command, a small
+// call, and a call with one string argument of 2.7 MB. Prints the figures and
+// the median of their paired ratios (one pair a batch); asserts nothing.
 //
 // Run under a display: tests/harness/run-session --display -- shell_bench
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "window-shell/shell.h"
 #include "window-shell/tests/gtk/support/shell_harness.h"
@@ -62,7 +65,13 @@ AppContext bench_context() {
   grant.origin = GrantOrigin::local();
   context.access.allowed["bench_small"] = {grant};
   context.access.allowed["bench_big"] = {grant};
+  context.access.allowed["plugin:app|version"] = {grant};
   return context;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // Mean milliseconds of one round trip, timed in the page over `rounds`
@@ -103,6 +112,8 @@ void run_benchmark(AppHandle app, WebviewWindow window) {
   // Both sides send the same JSON text for the arguments: the bare page
   // stringifies them itself, as the shell's page API does.
   const std::vector<Pair> pairs = {
+      {"app version", "window.__TOVIK_SHELL__.core.invoke('plugin:app|version')",
+       "window.__bare.postMessage(JSON.stringify({}))", 2000},
       {"small call", "window.__TOVIK_SHELL__.core.invoke('bench_small', { n: i })",
        "window.__bare.postMessage(JSON.stringify({ n: i }))", 2000},
       {"2.7 MB string", "window.__TOVIK_SHELL__.core.invoke('bench_big', window.__bigArgs)",
@@ -113,15 +124,14 @@ void run_benchmark(AppHandle app, WebviewWindow window) {
     // Warm both paths, then alternate batches so that drift hits both alike.
     measure(window, pair.shell_call, pair.rounds / 10 + 1);
     measure(window, pair.bare_call, pair.rounds / 10 + 1);
-    double shell = 0, bare = 0;
-    const int batches = 5;
+    std::vector<double> shell, bare, ratio;
+    const int batches = 11;
     for (int b = 0; b < batches; ++b) {
-      shell += measure(window, pair.shell_call, pair.rounds / batches);
-      bare += measure(window, pair.bare_call, pair.rounds / batches);
+      shell.push_back(measure(window, pair.shell_call, pair.rounds / 5));
+      bare.push_back(measure(window, pair.bare_call, pair.rounds / 5));
+      ratio.push_back(shell.back() / bare.back());
     }
-    shell /= batches;
-    bare /= batches;
-    std::printf("%-14s %12.4f %12.4f %8.2f\n", pair.name, shell, bare, shell / bare);
+    std::printf("%-14s %12.4f %12.4f %8.2f\n", pair.name, median(shell), median(bare), median(ratio));
   }
   std::fflush(stdout);
   app.exit(0);

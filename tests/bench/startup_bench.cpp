@@ -1,16 +1,25 @@
-// Start-up benchmark (reports, asserts nothing): the time from exec to the
-// splash window being mapped and to the main window being shown, for a panel
-// page that reports ready at once with the shared sign-in off, beside the
-// floor (a bare WebKitGTK program mapping one window on a local page), and
-// the peak resident memory (VmHWM) of each program's own process.
+// Start-up benchmark (reports, asserts nothing), in interleaved rounds so that
+// a machine whose load drifts hits both sides of each pair alike:
+//  - the time from exec to the splash window being mapped and to the main
+//    window being shown, for a panel page that reports ready at once with the
+//    shared sign-in off, beside the floor (a bare WebKitGTK program mapping
+//    one window on a local page), and the peak resident memory (VmHWM) of
+//    each program's own process;
+//  - the command-line state mode (--tovik-signin-state) beside
+//    `secret-tool lookup` of the same item, in the same keyring session.
+// Each figure is reported as the median of its paired ratios (one pair per
+// round, or per call of the command-line pair).
 //
-//   startup_bench PROGRAM FLOOR PKI_DIR [RUNS]
+//   startup_bench PROGRAM FLOOR PKI_DIR [ROUNDS]
 //
 // Runs inside tests/harness/run-session --display. Windows are seen through
 // X11 MapNotify events on the root window: without a window manager the
 // program's top-level windows are the root's children.
+// httplib before Xlib, whose macros (Success, None, ...) would break it.
 #include <httplib.h>
+
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,20 +30,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "settings/build_settings.h"
 #include "tests/harness/reuse_address.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Argv = std::vector<std::string>;
 
 constexpr char kPanelPage[] =
     "<!doctype html><html><head><meta charset=utf-8><title>panel</title></head>"
     "<body style='background:#234'><h1>ready</h1></body></html>";
+// A valid shared record, so that the state mode takes its "signed in" road.
+constexpr char kRecord[] =
+    R"({"v":1,"user_id":"bench","refresh_token":"bench-refresh-token-0123456789","updated_at":1700000000000})";
+constexpr int kCliCallsPerRound = 6;
 
 struct Map {
   double ms;
@@ -47,6 +61,10 @@ struct Run {
   long vm_hwm_kb = -1;
 };
 
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 long vm_hwm_kb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -55,25 +73,34 @@ long vm_hwm_kb(pid_t pid) {
   return -1;
 }
 
+// Starts `argv` with standard output on `out_fd` (inherited when -1) and
+// standard input from `in_fd` (inherited when -1).
+pid_t start(const Argv& argv, int out_fd = -1, int in_fd = -1) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (out_fd >= 0) dup2(out_fd, 1);
+    if (in_fd >= 0) dup2(in_fd, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
 // Starts `argv`, records the first `wanted` top-level maps, reads the
 // process's peak memory `settle` after the last one, then ends it.
-Run measure(Display* display, std::vector<std::string> argv, std::size_t wanted, std::chrono::milliseconds settle) {
+Run measure_windows(Display* display, const Argv& argv, std::size_t wanted, std::chrono::milliseconds settle) {
   Window root = DefaultRootWindow(display);
   XSelectInput(display, root, SubstructureNotifyMask);
   XSync(display, True);  // drop events of earlier runs
 
-  auto start = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  auto started = Clock::now();
+  pid_t pid = start(argv);
 
   Run run;
-  auto deadline = start + std::chrono::seconds(40);
+  auto deadline = started + std::chrono::seconds(40);
   while (run.maps.size() < wanted && Clock::now() < deadline) {
     if (XPending(display) == 0) {
       pollfd pfd{ConnectionNumber(display), POLLIN, 0};
@@ -83,7 +110,7 @@ Run measure(Display* display, std::vector<std::string> argv, std::size_t wanted,
     XEvent event;
     XNextEvent(display, &event);
     if (event.type != MapNotify || event.xmap.override_redirect) continue;
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    double ms = ms_since(started);
     XWindowAttributes attrs;
     XGetWindowAttributes(display, event.xmap.window, &attrs);
     run.maps.push_back({ms, attrs.width, attrs.height});
@@ -95,21 +122,66 @@ Run measure(Display* display, std::vector<std::string> argv, std::size_t wanted,
   return run;
 }
 
+// Wall time of one run of `argv` to its end, standard output to the null
+// device; negative when it failed.
+double timed_run(const Argv& argv) {
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  auto started = Clock::now();
+  pid_t pid = start(argv, null);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  double ms = ms_since(started);
+  close(null);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+// The whole standard output of `argv`.
+std::string output_of(const Argv& argv) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  pid_t pid = start(argv, fds[1]);
+  close(fds[1]);
+  std::string out;
+  char buffer[512];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, std::size_t(n));
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return out;
+}
+
+bool store_record(const Argv& item) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  Argv argv = {"secret-tool", "store", "--label=bench"};
+  argv.insert(argv.end(), item.begin(), item.end());
+  pid_t pid = start(argv, -1, fds[0]);
+  close(fds[0]);
+  bool written = write(fds[1], kRecord, sizeof kRecord - 1) == ssize_t(sizeof kRecord - 1);
+  close(fds[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 double median(std::vector<double> v) {
   if (v.empty()) return -1;
   std::sort(v.begin(), v.end());
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+std::size_t count_at_most(const std::vector<double>& v, double limit) {
+  return std::size_t(std::count_if(v.begin(), v.end(), [limit](double x) { return x <= limit; }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: startup_bench PROGRAM FLOOR PKI_DIR [RUNS]\n");
+    std::fprintf(stderr, "usage: startup_bench PROGRAM FLOOR PKI_DIR [ROUNDS]\n");
     return 64;
   }
   std::string program = argv[1], floor = argv[2], pki = argv[3];
-  int runs = argc > 4 ? std::atoi(argv[4]) : 7;
+  int rounds = argc > 4 ? std::atoi(argv[4]) : 11;
 
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -133,41 +205,86 @@ int main(int argc, char** argv) {
   std::string floor_page = "/tmp/tovik-bench-floor-" + std::to_string(getpid()) + ".html";
   std::ofstream(floor_page) << kPanelPage;
 
+  // The item of the shared record, and the two ways of reading it.
+  const Argv item = {"service", std::string(tovik::settings::vault_service), "username", "shared",
+                     "target", "default"};
+  Argv lookup = {"secret-tool", "lookup"};
+  lookup.insert(lookup.end(), item.begin(), item.end());
+  const Argv state = {program, "--tovik-signin-state"};
+  if (!store_record(item)) std::fprintf(stderr, "startup_bench: secret-tool store failed\n");
+  std::string answer = output_of(state);
+  std::printf("state mode answers: %s", answer.c_str());
+
   setenv("TOVIK_SHARED_SIGNIN", "0", 1);
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 1);
   setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
   std::string panel = "https://app.tovik.localhost/app/typing?standalone=1&sv=2.5.0.18";
 
   std::vector<double> floor_map, floor_mem, splash_map, main_shown, app_mem;
-  for (int i = 0; i < runs; ++i) {
-    // Alternate, so that both see the same state of the machine's caches.
-    Run f = measure(display, {floor, "file://" + floor_page}, 1, std::chrono::milliseconds(2500));
-    Run a = measure(display, {program, panel}, 2, std::chrono::milliseconds(1000));
-    if (f.maps.size() < 1 || a.maps.size() < 2) {
-      std::fprintf(stderr, "startup_bench: run %d saw %zu floor and %zu program windows\n", i, f.maps.size(),
-                   a.maps.size());
-      continue;
+  std::vector<double> map_ratio, mem_over, lookup_ms, state_ms, cli_ratio;
+  // Warm the caches of both programs and of secret-tool once, unmeasured.
+  measure_windows(display, {floor, "file://" + floor_page}, 1, std::chrono::milliseconds(0));
+  measure_windows(display, {program, panel}, 2, std::chrono::milliseconds(0));
+  timed_run(lookup);
+  for (int i = 0; i < rounds; ++i) {
+    // Alternate who goes first, so that neither always follows the other.
+    Run f, a;
+    auto run_floor = [&] { f = measure_windows(display, {floor, "file://" + floor_page}, 1, std::chrono::milliseconds(2500)); };
+    auto run_app = [&] { a = measure_windows(display, {program, panel}, 2, std::chrono::milliseconds(2500)); };
+    if (i % 2 == 0) {
+      run_floor();
+      run_app();
+    } else {
+      run_app();
+      run_floor();
     }
-    floor_map.push_back(f.maps[0].ms);
-    floor_mem.push_back(f.vm_hwm_kb / 1024.0);
-    splash_map.push_back(a.maps[0].ms);
-    main_shown.push_back(a.maps[1].ms);
-    app_mem.push_back(a.vm_hwm_kb / 1024.0);
-    std::printf("run %d: floor map %.0f ms (%dx%d), %.1f MB; splash map %.0f ms (%dx%d), main shown %.0f ms (%dx%d), %.1f MB\n",
-                i, f.maps[0].ms, f.maps[0].width, f.maps[0].height, floor_mem.back(), a.maps[0].ms,
-                a.maps[0].width, a.maps[0].height, a.maps[1].ms, a.maps[1].width, a.maps[1].height, app_mem.back());
+    if (f.maps.size() < 1 || a.maps.size() < 2) {
+      std::fprintf(stderr, "startup_bench: round %d saw %zu floor and %zu program windows\n", i, f.maps.size(),
+                   a.maps.size());
+    } else {
+      floor_map.push_back(f.maps[0].ms);
+      floor_mem.push_back(f.vm_hwm_kb / 1024.0);
+      splash_map.push_back(a.maps[0].ms);
+      main_shown.push_back(a.maps[1].ms);
+      app_mem.push_back(a.vm_hwm_kb / 1024.0);
+      map_ratio.push_back(a.maps[0].ms / f.maps[0].ms);
+      mem_over.push_back(app_mem.back() - floor_mem.back());
+      std::printf(
+          "round %d: floor map %.0f ms (%dx%d), %.1f MB; splash map %.0f ms (%dx%d), main shown %.0f ms (%dx%d), "
+          "%.1f MB; ratio %.2f\n",
+          i, f.maps[0].ms, f.maps[0].width, f.maps[0].height, floor_mem.back(), a.maps[0].ms, a.maps[0].width,
+          a.maps[0].height, a.maps[1].ms, a.maps[1].width, a.maps[1].height, app_mem.back(), map_ratio.back());
+    }
+    for (int c = 0; c < kCliCallsPerRound; ++c) {
+      double l, s;
+      if (c % 2 == 0) {
+        l = timed_run(lookup);
+        s = timed_run(state);
+      } else {
+        s = timed_run(state);
+        l = timed_run(lookup);
+      }
+      if (l <= 0 || s <= 0) continue;
+      lookup_ms.push_back(l);
+      state_ms.push_back(s);
+      cli_ratio.push_back(s / l);
+    }
   }
   server.stop();
   serving.join();
   std::remove(floor_page.c_str());
   XCloseDisplay(display);
 
-  double fm = median(floor_map), sm = median(splash_map), ms = median(main_shown);
-  double fmem = median(floor_mem), amem = median(app_mem);
-  std::printf("\nmedians over %zu runs\n", floor_map.size());
-  std::printf("floor: window mapped %.0f ms, peak memory %.1f MB\n", fm, fmem);
-  std::printf("tovik-typing: splash mapped %.0f ms, main shown %.0f ms, peak memory %.1f MB\n", sm, ms, amem);
-  std::printf("splash map / floor map = %.2f (goal <= 1.15); memory over floor = %+.1f MB (goal <= 15)\n", sm / fm,
-              amem - fmem);
+  std::printf("\nmedians over %zu rounds\n", floor_map.size());
+  std::printf("floor: window mapped %.1f ms, peak memory %.1f MB\n", median(floor_map), median(floor_mem));
+  std::printf("tovik-typing: splash mapped %.1f ms, main shown %.1f ms, peak memory %.1f MB\n", median(splash_map),
+              median(main_shown), median(app_mem));
+  std::printf("splash map / floor map: median of paired ratios %.3f (%zu of %zu rounds <= 1.10), pooled %.3f\n",
+              median(map_ratio), count_at_most(map_ratio, 1.10), map_ratio.size(),
+              median(splash_map) / median(floor_map));
+  std::printf("peak memory over floor: median of paired differences %+.1f MB (goal <= +15)\n", median(mem_over));
+  std::printf("--tovik-signin-state %.1f ms, secret-tool lookup %.1f ms: median of %zu paired ratios %.2f "
+              "(goal <= 2.0)\n",
+              median(state_ms), median(lookup_ms), cli_ratio.size(), median(cli_ratio));
   return floor_map.empty() ? 1 : 0;
 }
