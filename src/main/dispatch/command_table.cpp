@@ -4,6 +4,8 @@
 
 #include "src/main/gate/gate_commands.h"
 #include "src/main/speech/speech_commands.h"
+#include "src/main/windows/open_window_commands.h"
+#include "src/main/windows/window_ctl_command.h"
 #include "src/signin/signin_commands.h"
 
 namespace tovik::app {
@@ -20,9 +22,9 @@ constexpr std::array kCommands{
     Command{"tovik_gate_open", Sync, tovik_gate_open},
     Command{"tovik_gate_show", Sync, tovik_gate_show},
     Command{"tovik_app_ready", Sync, tovik_app_ready},
-    Command{"tovik_window_ctl", Async},
-    Command{"tovik_open_window", Async},
-    Command{"tovik_open_app_window", Sync},
+    Command{"tovik_window_ctl", Async, tovik_window_ctl},
+    Command{"tovik_open_window", Async, tovik_open_window},
+    Command{"tovik_open_app_window", Sync, tovik_open_app_window},
     Command{"tovik_update_begin", Sync},
     Command{"tovik_update_chunk", Sync},
     Command{"tovik_update_install", Sync},
