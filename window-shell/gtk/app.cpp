@@ -58,9 +58,12 @@ base::Result<App> AppBuilder::build(AppContext context) {
     end_process(1);
   }
   auto core = std::make_shared<AppHandle::Core>(std::move(context), std::move(handler_));
-  std::optional<TrustedCertificate> trusted;
-  if (!trust_pem_.empty()) trusted = TrustedCertificate{trust_pem_, trust_hosts_};
-  auto web = create_web_context(core->context, trusted);
+  if (!trust_pem_.empty()) {
+    auto trusted = read_trusted_certificate(trust_pem_, trust_hosts_);
+    if (!trusted) return base::err(trusted.error());
+    core->pending_trust = std::move(*trusted);
+  }
+  auto web = create_web_context(core->context);
   if (!web) return base::err(web.error());
   core->web_context = *web;
   return App(std::make_shared<App::Impl>(App::Impl{std::move(core), std::move(setup_)}));

@@ -17,6 +17,7 @@
 #include "base/mutex.h"
 #include "window-shell/gtk/gui_dispatcher.h"
 #include "window-shell/gtk/page_listeners.h"
+#include "window-shell/gtk/web_context.h"
 #include "window-shell/gtk/window_registry.h"
 #include "window-shell/shell.h"
 
@@ -43,6 +44,8 @@ struct AppHandle::Core {
 
   // GUI thread.
   WebKitWebContext* web_context = nullptr;
+  // Read at build, trusted by the first window (build_window).
+  std::optional<TrustedCertificate> pending_trust;
   GMainLoop* loop = nullptr;
   std::optional<int> exit_code;  // the first exit request wins
 };

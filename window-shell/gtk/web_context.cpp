@@ -28,6 +28,10 @@ std::string error_text(GError* error) {
   return text;
 }
 
+std::string unreadable_text(const std::string& pem_path, GError* error) {
+  return "cannot read the trusted certificate " + pem_path + ": " + error_text(error);
+}
+
 }  // namespace
 
 std::string web_data_directory(const std::string& identifier) {
@@ -38,18 +42,19 @@ std::string web_cache_directory(const std::string& identifier) {
   return joined(g_get_user_cache_dir(), identifier);
 }
 
-base::Result<WebKitWebContext*> create_web_context(const AppContext& context,
-                                                   const std::optional<TrustedCertificate>& trusted) {
-  GTlsCertificate* certificate = nullptr;
-  if (trusted) {
-    GError* error = nullptr;
-    // The first certificate of the file is the one the server presents.
-    certificate = g_tls_certificate_new_from_file(trusted->pem_path.c_str(), &error);
-    if (certificate == nullptr) {
-      return base::err("cannot read the trusted certificate " + trusted->pem_path + ": " + error_text(error));
-    }
+base::Result<TrustedCertificate> read_trusted_certificate(std::string pem_path, std::vector<std::string> hosts) {
+  gchar* contents = nullptr;
+  gsize length = 0;
+  GError* error = nullptr;
+  if (!g_file_get_contents(pem_path.c_str(), &contents, &length, &error)) {
+    return base::err(unreadable_text(pem_path, error));
   }
+  TrustedCertificate trusted{std::move(pem_path), std::string(contents, length), std::move(hosts)};
+  g_free(contents);
+  return trusted;
+}
 
+base::Result<WebKitWebContext*> create_web_context(const AppContext& context) {
   std::string data_dir = web_data_directory(context.config.identifier);
   std::string cache_dir = web_cache_directory(context.config.identifier);
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
@@ -69,14 +74,19 @@ base::Result<WebKitWebContext*> create_web_context(const AppContext& context,
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-
-  if (certificate != nullptr) {
-    for (const std::string& host : trusted->hosts) {
-      webkit_web_context_allow_tls_certificate_for_host(web, certificate, host.c_str());
-    }
-    g_object_unref(certificate);
-  }
   return web;
+}
+
+base::Status trust_certificate(WebKitWebContext* web, const TrustedCertificate& trusted) {
+  GError* error = nullptr;
+  // The first certificate of the file is the one the server presents.
+  GTlsCertificate* certificate = g_tls_certificate_new_from_pem(trusted.pem.c_str(), gssize(trusted.pem.size()), &error);
+  if (certificate == nullptr) return base::err(unreadable_text(trusted.pem_path, error));
+  for (const std::string& host : trusted.hosts) {
+    webkit_web_context_allow_tls_certificate_for_host(web, certificate, host.c_str());
+  }
+  g_object_unref(certificate);
+  return {};
 }
 
 }  // namespace tovik::shell

@@ -9,6 +9,7 @@
 #include "window-shell/gtk/init_scripts.h"
 #include "window-shell/gtk/ipc_bridge.h"
 #include "window-shell/gtk/ipc_key.h"
+#include "window-shell/gtk/process_end.h"
 #include "window-shell/gtk/shell_records.h"
 
 namespace tovik::shell {
@@ -133,6 +134,18 @@ WebKitUserContentManager* content_manager_for(const AppContext& context, const R
   return manager;
 }
 
+// The certificate read at build, trusted once. A certificate that cannot be
+// made is as fatal as one that cannot be read.
+void trust_pending_certificate(AppHandle::Core& app) {
+  if (!app.pending_trust) return;
+  TrustedCertificate trusted = std::move(*app.pending_trust);
+  app.pending_trust.reset();
+  if (auto trusted_now = trust_certificate(app.web_context, trusted); !trusted_now) {
+    std::fprintf(stderr, "%s\n", trusted_now.error().c_str());
+    end_process(1);
+  }
+}
+
 }  // namespace
 
 base::Result<WebviewWindow> build_window(const std::shared_ptr<AppHandle::Core>& app, WindowOptions options) {
@@ -198,10 +211,19 @@ base::Result<WebviewWindow> build_window(const std::shared_ptr<AppHandle::Core>&
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
   gtk_widget_show(GTK_WIDGET(webview));
 
-  std::string address = options.content.kind == WebContent::Kind::App ? app_address(options.content.location)
-                                                                      : options.content.location;
+  const bool own_page = options.content.kind == WebContent::Kind::App;
+  std::string address = own_page ? app_address(options.content.location) : options.content.location;
+  if (!own_page) trust_pending_certificate(*app);
   webkit_web_view_load_uri(webview, address.c_str());
-  if (options.visible) gtk_widget_show(window);
+  if (options.visible) {
+    gtk_widget_show(window);
+    // The map request goes out now rather than when the loop next runs, so a
+    // window built right after this one does not hold it back.
+    gdk_display_flush(gtk_widget_get_display(window));
+  }
+  // An own page needs no certificate: it is trusted once this window is on
+  // screen, still before any later window or navigation needs it.
+  trust_pending_certificate(*app);
   return WebviewWindow(record);
 }
 
