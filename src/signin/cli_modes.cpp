@@ -1,22 +1,13 @@
 #include "src/signin/cli_modes.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 #include "shared-signin/src/logout.h"
 #include "shared-signin/src/vault.h"
 
 namespace tovik::app {
 namespace {
-
-constexpr std::string_view kStateFlag = "--tovik-signin-state";
-constexpr std::string_view kSignoutFlag = "--tovik-signout";
-
-bool has_argument(const std::vector<std::string>& args, std::string_view flag) {
-  return std::any_of(args.begin(), args.end(), [flag](const std::string& arg) { return arg == flag; });
-}
 
 void write_line(std::FILE* stream, std::string line) {
   line.push_back('\n');
@@ -25,12 +16,6 @@ void write_line(std::FILE* stream, std::string line) {
 }
 
 }  // namespace
-
-CommandLineMode command_line_mode(const std::vector<std::string>& args) {
-  const bool signout = has_argument(args, kSignoutFlag);
-  if (has_argument(args, kStateFlag)) return CommandLineMode::SigninState;
-  return signout ? CommandLineMode::Signout : CommandLineMode::None;
-}
 
 int signin_state_mode(const signin::SigninContext& context) {
   const bool signed_in = signin::vault_load(context).has_record();

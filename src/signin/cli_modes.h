@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "shared-signin/src/signin_context.h"
+#include "src/signin/command_line_mode.h"
 
 namespace tovik::app {
-
-enum class CommandLineMode { None, SigninState, Signout };
-
-// Looks for the flags as whole arguments, byte for byte, anywhere in `args`
-// (the program's name at element 0 included); the state flag wins when both
-// are there. Pure; any thread.
-CommandLineMode command_line_mode(const std::vector<std::string>& args);
 
 // "shared sign-in: signed in" or "... signed out" on standard output (a store
 // that cannot be used counts as signed out). Reads without the device lock.

@@ -117,6 +117,41 @@ TEST_F(SigninCliModes, SignoutWhileAnotherProgramHoldsTheLockIsBusyWithStatusTwo
   EXPECT_FALSE(marker(*session));
 }
 
+// The modes need the executable and its command-line module only; a run
+// that opens windows loads the windowed module, from beside the executable
+// itself (not the link it was started through).
+TEST_F(SigninCliModes, TheModesNeedNoWindowedModuleAndWindowsLoadItBesideTheExecutable) {
+  auto* session = new_session("cli-alone");
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(session->store_record(record_text("user_alone", unique_text("refresh-token-alone"))));
+  const fs::path program = program_path();
+  const fs::path alone = session->root() / "alone";
+  fs::create_directories(alone);
+  const fs::path copy = alone / program.filename();
+  fs::copy_file(program, copy);
+  const std::string cli_module = program.filename().string() + "-cli.so";
+  fs::copy_file(program.parent_path() / cli_module, alone / cli_module);
+
+  auto state = run(*session, {"--tovik-signin-state"}, {}, copy.string());
+  EXPECT_EQ(state.exit.code, 0);
+  EXPECT_EQ(state.out, kSignedIn);
+  auto windowed = run(*session, {}, {}, copy.string());
+  EXPECT_EQ(windowed.exit.code, 1);
+  EXPECT_NE(windowed.err.find("error while running tovik desktop shell: cannot load " + copy.string() +
+                              "-windowed.so: "),
+            std::string::npos)
+      << windowed.err;
+
+  // Through a link in another folder the module is found beside the real
+  // executable: the run gets as far as the window system (there is no
+  // display here).
+  const fs::path link = session->root() / "linked";
+  fs::create_symlink(program, link);
+  auto linked = run(*session, {}, {{"TOVIK_SHARED_SIGNIN", "0"}}, link.string());
+  EXPECT_EQ(linked.exit.code, 1);
+  EXPECT_NE(linked.err.find("Failed to initialize GTK: cannot open display"), std::string::npos) << linked.err;
+}
+
 TEST_F(SigninCliModes, BothFlagsRunOnlyTheStateMode) {
   auto* session = new_session("cli-both");
   ASSERT_TRUE(session);

@@ -1,33 +1,22 @@
-#include "src/main/startup/shell_main.h"
+#include "src/main/startup/windowed_main.h"
 
 #include <cstdio>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "settings/build_settings.h"
 #include "src/common/fatal.h"
 #include "src/main/dispatch/dispatch.h"
-#include "src/main/startup/context_thread.h"
 #include "src/main/startup/setup_app.h"
 #include "src/main/startup/start_address.h"
 #include "src/main/startup/test_certificate.h"
 #include "src/main/startup/webkit_environment.h"
 #include "src/main/startup/window_title.h"
-#include "src/signin/cli_modes.h"
 #include "window-shell/shell.h"
 
 namespace tovik::app {
 
-void shell_main(int argc, char** argv) {
-  // Before anything else, so the command-line modes have it too.
-  shell::AppContext context = build_context_on_large_stack();
-
-  std::vector<std::string> args(argv, argv + argc);
-
-  // The command-line sign-in modes (--tovik-signin-state, --tovik-signout)
-  // end the process here, before the environment is touched.
-  end_in_command_line_mode_if_asked(args);
-
+void windowed_main(shell::AppContext context, const std::vector<std::string>& args) {
   set_webkit_environment();
   SetupCapture capture{window_title(), choose_start_address(args)};
 

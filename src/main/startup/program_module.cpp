@@ -1,0 +1,46 @@
+#include "src/main/startup/program_module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "base/os_error.h"
+
+namespace tovik::app {
+namespace {
+
+[[noreturn]] void cannot_load(const std::string& path, const std::string& reason) {
+  std::fprintf(stderr, "error while running tovik desktop shell: cannot load %s: %s\n", path.c_str(), reason.c_str());
+  std::fflush(stderr);
+  _exit(1);
+}
+
+std::string executable_folder() {
+  std::string path(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0 || std::size_t(length) >= path.size()) {
+    cannot_load("the program's modules", base::os_error_text(length < 0 ? errno : ENAMETOOLONG));
+  }
+  path.resize(std::size_t(length));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+}  // namespace
+
+void run_program_module(std::string_view file_name, int argc, char** argv) {
+  const std::string path = executable_folder() + std::string(file_name);
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* reason = ::dlerror();
+    cannot_load(path, reason != nullptr ? reason : "unknown reason");
+  }
+  auto* entry = reinterpret_cast<ModuleEntry*>(::dlsym(module, kModuleEntryName));
+  if (entry == nullptr) cannot_load(path, "it has no entry " + std::string(kModuleEntryName));
+  entry(argc, argv);
+  cannot_load(path, "its entry returned");
+}
+
+}  // namespace tovik::app
