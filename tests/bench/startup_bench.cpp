@@ -10,8 +10,11 @@
 // Each figure is reported as the median of its paired ratios (one pair per
 // round, or per call of the command-line pair).
 //
-//   startup_bench PROGRAM FLOOR PKI_DIR [ROUNDS]
+//   startup_bench PROGRAM FLOOR PKI_DIR [ROUNDS [EARLIER_PROGRAM]]
 //
+// With EARLIER_PROGRAM (an earlier build of the program), every round runs it
+// too and the same figures are reported for it, so that a change is seen
+// before and after in the same run.
 // Runs inside tests/harness/run-session --display. Windows are seen through
 // X11 MapNotify events on the root window: without a window manager the
 // program's top-level windows are the root's children.
@@ -173,15 +176,38 @@ std::size_t count_at_most(const std::vector<double>& v, double limit) {
   return std::size_t(std::count_if(v.begin(), v.end(), [limit](double x) { return x <= limit; }));
 }
 
+// One program measured against the floor: its figures of every round.
+struct Subject {
+  std::string name;
+  std::string path;
+  std::vector<double> splash_map, main_shown, mem, map_ratio, mem_over, state_ms, cli_ratio, lookup_ms;
+};
+
+void report(const Subject& s, const std::vector<double>& floor_map, const std::vector<double>& floor_mem) {
+  std::printf("\n%s: medians over %zu rounds\n", s.name.c_str(), s.map_ratio.size());
+  std::printf("floor: window mapped %.1f ms, peak memory %.1f MB\n", median(floor_map), median(floor_mem));
+  std::printf("program: splash mapped %.1f ms, main shown %.1f ms, peak memory %.1f MB\n", median(s.splash_map),
+              median(s.main_shown), median(s.mem));
+  std::printf("splash map / floor map: median of paired ratios %.3f (%zu of %zu rounds <= 1.10), pooled %.3f\n",
+              median(s.map_ratio), count_at_most(s.map_ratio, 1.10), s.map_ratio.size(),
+              median(s.splash_map) / median(floor_map));
+  std::printf("peak memory over floor: median of paired differences %+.1f MB (goal <= +15)\n", median(s.mem_over));
+  std::printf("--tovik-signin-state %.1f ms, secret-tool lookup %.1f ms: median of %zu paired ratios %.2f "
+              "(goal <= 2.0)\n",
+              median(s.state_ms), median(s.lookup_ms), s.cli_ratio.size(), median(s.cli_ratio));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: startup_bench PROGRAM FLOOR PKI_DIR [ROUNDS]\n");
+    std::fprintf(stderr, "usage: startup_bench PROGRAM FLOOR PKI_DIR [ROUNDS [EARLIER_PROGRAM]]\n");
     return 64;
   }
-  std::string program = argv[1], floor = argv[2], pki = argv[3];
+  std::string floor = argv[2], pki = argv[3];
   int rounds = argc > 4 ? std::atoi(argv[4]) : 11;
+  std::vector<Subject> subjects = {{.name = "program", .path = argv[1]}};
+  if (argc > 5) subjects.push_back({.name = "earlier program", .path = argv[5]});
 
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -204,70 +230,87 @@ int main(int argc, char** argv) {
 
   std::string floor_page = "/tmp/tovik-bench-floor-" + std::to_string(getpid()) + ".html";
   std::ofstream(floor_page) << kPanelPage;
+  const Argv floor_argv = {floor, "file://" + floor_page};
 
   // The item of the shared record, and the two ways of reading it.
   const Argv item = {"service", std::string(tovik::settings::vault_service), "username", "shared",
                      "target", "default"};
   Argv lookup = {"secret-tool", "lookup"};
   lookup.insert(lookup.end(), item.begin(), item.end());
-  const Argv state = {program, "--tovik-signin-state"};
   if (!store_record(item)) std::fprintf(stderr, "startup_bench: secret-tool store failed\n");
-  std::string answer = output_of(state);
-  std::printf("state mode answers: %s", answer.c_str());
+  for (const auto& subject : subjects) {
+    std::printf("%s: state mode answers: %s", subject.name.c_str(),
+                output_of({subject.path, "--tovik-signin-state"}).c_str());
+  }
 
   setenv("TOVIK_SHARED_SIGNIN", "0", 1);
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 1);
   setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
   std::string panel = "https://app.tovik.localhost/app/typing?standalone=1&sv=2.5.0.18";
+  const auto settle = std::chrono::milliseconds(2500);
 
-  std::vector<double> floor_map, floor_mem, splash_map, main_shown, app_mem;
-  std::vector<double> map_ratio, mem_over, lookup_ms, state_ms, cli_ratio;
-  // Warm the caches of both programs and of secret-tool once, unmeasured.
-  measure_windows(display, {floor, "file://" + floor_page}, 1, std::chrono::milliseconds(0));
-  measure_windows(display, {program, panel}, 2, std::chrono::milliseconds(0));
+  // Warm the caches of every program and of secret-tool once, unmeasured.
+  measure_windows(display, floor_argv, 1, std::chrono::milliseconds(0));
+  for (const auto& subject : subjects) measure_windows(display, {subject.path, panel}, 2, std::chrono::milliseconds(0));
   timed_run(lookup);
+
+  std::vector<double> floor_map, floor_mem;
   for (int i = 0; i < rounds; ++i) {
-    // Alternate who goes first, so that neither always follows the other.
-    Run f, a;
-    auto run_floor = [&] { f = measure_windows(display, {floor, "file://" + floor_page}, 1, std::chrono::milliseconds(2500)); };
-    auto run_app = [&] { a = measure_windows(display, {program, panel}, 2, std::chrono::milliseconds(2500)); };
-    if (i % 2 == 0) {
-      run_floor();
-      run_app();
-    } else {
-      run_app();
-      run_floor();
-    }
-    if (f.maps.size() < 1 || a.maps.size() < 2) {
-      std::fprintf(stderr, "startup_bench: round %d saw %zu floor and %zu program windows\n", i, f.maps.size(),
-                   a.maps.size());
-    } else {
-      floor_map.push_back(f.maps[0].ms);
-      floor_mem.push_back(f.vm_hwm_kb / 1024.0);
-      splash_map.push_back(a.maps[0].ms);
-      main_shown.push_back(a.maps[1].ms);
-      app_mem.push_back(a.vm_hwm_kb / 1024.0);
-      map_ratio.push_back(a.maps[0].ms / f.maps[0].ms);
-      mem_over.push_back(app_mem.back() - floor_mem.back());
-      std::printf(
-          "round %d: floor map %.0f ms (%dx%d), %.1f MB; splash map %.0f ms (%dx%d), main shown %.0f ms (%dx%d), "
-          "%.1f MB; ratio %.2f\n",
-          i, f.maps[0].ms, f.maps[0].width, f.maps[0].height, floor_mem.back(), a.maps[0].ms, a.maps[0].width,
-          a.maps[0].height, a.maps[1].ms, a.maps[1].width, a.maps[1].height, app_mem.back(), map_ratio.back());
-    }
-    for (int c = 0; c < kCliCallsPerRound; ++c) {
-      double l, s;
-      if (c % 2 == 0) {
-        l = timed_run(lookup);
-        s = timed_run(state);
+    // The floor and the programs in a turning order, so that none always
+    // follows another.
+    std::vector<int> order;
+    for (int k = 0; k <= int(subjects.size()); ++k) order.push_back((k + i) % int(subjects.size() + 1));
+    Run f;
+    std::vector<Run> runs(subjects.size());
+    for (int who : order) {
+      if (who == int(subjects.size())) {
+        f = measure_windows(display, floor_argv, 1, settle);
       } else {
-        s = timed_run(state);
-        l = timed_run(lookup);
+        runs[std::size_t(who)] = measure_windows(display, {subjects[std::size_t(who)].path, panel}, 2, settle);
       }
-      if (l <= 0 || s <= 0) continue;
-      lookup_ms.push_back(l);
-      state_ms.push_back(s);
-      cli_ratio.push_back(s / l);
+    }
+    if (f.maps.empty()) {
+      std::fprintf(stderr, "startup_bench: round %d saw no floor window\n", i);
+      continue;
+    }
+    floor_map.push_back(f.maps[0].ms);
+    floor_mem.push_back(f.vm_hwm_kb / 1024.0);
+    std::printf("round %d: floor map %.0f ms (%dx%d), %.1f MB", i, f.maps[0].ms, f.maps[0].width, f.maps[0].height,
+                floor_mem.back());
+    for (std::size_t k = 0; k < subjects.size(); ++k) {
+      Subject& s = subjects[k];
+      const Run& a = runs[k];
+      if (a.maps.size() < 2) {
+        std::printf("; %s saw %zu windows", s.name.c_str(), a.maps.size());
+        continue;
+      }
+      s.splash_map.push_back(a.maps[0].ms);
+      s.main_shown.push_back(a.maps[1].ms);
+      s.mem.push_back(a.vm_hwm_kb / 1024.0);
+      s.map_ratio.push_back(a.maps[0].ms / f.maps[0].ms);
+      s.mem_over.push_back(s.mem.back() - floor_mem.back());
+      std::printf("; %s: splash map %.0f ms (%dx%d), main shown %.0f ms (%dx%d), %.1f MB, ratio %.2f",
+                  s.name.c_str(), a.maps[0].ms, a.maps[0].width, a.maps[0].height, a.maps[1].ms, a.maps[1].width,
+                  a.maps[1].height, s.mem.back(), s.map_ratio.back());
+    }
+    std::printf("\n");
+
+    for (int c = 0; c < kCliCallsPerRound; ++c) {
+      for (auto& s : subjects) {
+        const Argv state = {s.path, "--tovik-signin-state"};
+        double l, t;
+        if (c % 2 == 0) {
+          l = timed_run(lookup);
+          t = timed_run(state);
+        } else {
+          t = timed_run(state);
+          l = timed_run(lookup);
+        }
+        if (l <= 0 || t <= 0) continue;
+        s.lookup_ms.push_back(l);
+        s.state_ms.push_back(t);
+        s.cli_ratio.push_back(t / l);
+      }
     }
   }
   server.stop();
@@ -275,16 +318,6 @@ int main(int argc, char** argv) {
   std::remove(floor_page.c_str());
   XCloseDisplay(display);
 
-  std::printf("\nmedians over %zu rounds\n", floor_map.size());
-  std::printf("floor: window mapped %.1f ms, peak memory %.1f MB\n", median(floor_map), median(floor_mem));
-  std::printf("tovik-typing: splash mapped %.1f ms, main shown %.1f ms, peak memory %.1f MB\n", median(splash_map),
-              median(main_shown), median(app_mem));
-  std::printf("splash map / floor map: median of paired ratios %.3f (%zu of %zu rounds <= 1.10), pooled %.3f\n",
-              median(map_ratio), count_at_most(map_ratio, 1.10), map_ratio.size(),
-              median(splash_map) / median(floor_map));
-  std::printf("peak memory over floor: median of paired differences %+.1f MB (goal <= +15)\n", median(mem_over));
-  std::printf("--tovik-signin-state %.1f ms, secret-tool lookup %.1f ms: median of %zu paired ratios %.2f "
-              "(goal <= 2.0)\n",
-              median(state_ms), median(lookup_ms), cli_ratio.size(), median(cli_ratio));
+  for (const auto& s : subjects) report(s, floor_map, floor_mem);
   return floor_map.empty() ? 1 : 0;
 }
