@@ -100,6 +100,26 @@ TEST(Process, NullStreamsAndDetachedStart) {
   EXPECT_TRUE(w->success());
 }
 
+TEST(Process, CaptureBothReadsEachStreamWhileTheChildWrites) {
+  // Far more than a pipe holds on each stream, interleaved: reading one
+  // stream to its end before the other would stall the child.
+  auto r = run_and_capture_both(
+      {.program = "sh",
+       .args = {"-c", "i=0; while [ $i -lt 8000 ]; do echo out-line-$i; echo err-line-$i >&2; i=$((i+1)); done; exit 4"},
+       .in = Stdio::Null});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->status.code, 4);
+  EXPECT_EQ(r->out.size(), r->err.size());
+  EXPECT_GT(r->out.size(), 65536u);
+  EXPECT_EQ(r->out.rfind("out-line-7999\n"), r->out.size() - 14);
+  EXPECT_EQ(r->err.rfind("err-line-7999\n"), r->err.size() - 14);
+  EXPECT_EQ(r->out.find("err-"), std::string::npos);
+
+  auto missing = run_and_capture_both({.program = "tovik-no-such-program"});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
 TEST(Process, FindOnPath) {
   EXPECT_TRUE(find_on_path("sh").has_value());
   EXPECT_FALSE(find_on_path("tovik-no-such-program").has_value());
