@@ -6,6 +6,7 @@
 #include "src/main/speech/speech_commands.h"
 #include "src/main/windows/open_window_commands.h"
 #include "src/main/windows/window_ctl_command.h"
+#include "src/remote/remote_page_commands.h"
 #include "src/signin/signin_commands.h"
 
 namespace tovik::app {
@@ -34,10 +35,10 @@ constexpr std::array kCommands{
     Command{"tovik_sornik_install", Async},
     Command{"tovik_sornik_installed", Async},
     Command{"tovik_sornik_launch", Sync},
-    Command{"tovik_rd_info", Async},
-    Command{"tovik_rd_start", Async},
-    Command{"tovik_rd_new_password", Async},
-    Command{"tovik_rd_set_password", Async},
+    Command{"tovik_rd_info", Async, tovik_rd_info},
+    Command{"tovik_rd_start", Async, tovik_rd_start},
+    Command{"tovik_rd_new_password", Async, tovik_rd_new_password},
+    Command{"tovik_rd_set_password", Async, tovik_rd_set_password},
     Command{"tovik_signin_state", Sync, tovik_signin_state},
     Command{"tovik_signin_forget", Async, tovik_signin_forget},
     Command{"tovik_signin_forget_here", Async, tovik_signin_forget_here},

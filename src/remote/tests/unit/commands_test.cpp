@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "base/utf8.h"
 #include "src/main/tests/unit/scoped_env.h"
 #include "src/remote/engine_run.h"
+#include "src/remote/remote_page_commands.h"
 
 namespace tovik::app {
 namespace {
@@ -277,6 +279,45 @@ TEST_F(RemoteCommands, SetPasswordChecksTheRulesFirstThenRunsTheEngineThroughPke
   auto without = rd_set_password(setup(), password);
   ASSERT_FALSE(without);
   EXPECT_EQ(without.error(), "No such file or directory (os error 2)");
+}
+
+shell::Invoke page_call(const char* command, json payload) {
+  return shell::Invoke{command, std::move(payload), shell::WebviewWindow(nullptr), "main", shell::AppHandle(nullptr),
+                       shell::Resolver(nullptr), {}};
+}
+
+TEST_F(RemoteCommands, PageCommandsOfTheTypingBuildRefuseAfterReadingTheirArguments) {
+  put_tool("systemctl");
+  put_tool("pkexec");
+  const json no_args = json::object();
+  const json password = {{"password", "long enough"}};
+  const struct {
+    const char* command;
+    json payload;
+    const char* error;
+  } cases[] = {
+      {"tovik_rd_set_password", no_args,
+       "invalid args `password` for command `tovik_rd_set_password`: command tovik_rd_set_password missing required "
+       "key password"},
+      {"tovik_rd_set_password", {{"password", 12345678}},
+       "invalid args `password` for command `tovik_rd_set_password`: invalid type: integer `12345678`, expected a "
+       "string"},
+      {"tovik_rd_set_password", password, "not the remote-desktop app"},
+      {"tovik_rd_info", no_args, "not the remote-desktop app"},
+      {"tovik_rd_start", password, "not the remote-desktop app"},
+      {"tovik_rd_new_password", no_args, "not the remote-desktop app"},
+  };
+  using Handler = shell::CommandAnswer (*)(const shell::Invoke&);
+  const std::map<std::string, Handler> handlers = {{"tovik_rd_info", tovik_rd_info},
+                                                   {"tovik_rd_start", tovik_rd_start},
+                                                   {"tovik_rd_new_password", tovik_rd_new_password},
+                                                   {"tovik_rd_set_password", tovik_rd_set_password}};
+  for (const auto& c : cases) {
+    auto answer = handlers.at(c.command)(page_call(c.command, c.payload));
+    ASSERT_FALSE(answer) << c.command;
+    EXPECT_EQ(answer.error(), c.error) << c.command << " " << c.payload;
+  }
+  EXPECT_TRUE(calls().empty());
 }
 
 }  // namespace
