@@ -47,7 +47,8 @@ std::int64_t read_signed_out_at(const std::filesystem::path& dir) {
   if (!checked) return 0;
   struct stat st {};
   if (::fstatat(checked->fd(), kMarkerName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return 0;
-  const base::UniqueFd fd(::openat(checked->fd(), kMarkerName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const base::UniqueFd fd(
+      ::openat(checked->fd(), kMarkerName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   // One byte more than a marker may hold tells a longer file.
   char buffer[kMaxMarkerBytes + 1];
@@ -81,7 +82,8 @@ void write_signed_out_at(const std::filesystem::path& dir, std::int64_t value) {
       ::unlinkat(dir_fd, kMarkerName, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) {
     return;
   }
-  const base::UniqueFd fd(::openat(dir_fd, kMarkerName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  const base::UniqueFd fd(
+      ::openat(dir_fd, kMarkerName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   if (::ftruncate(fd.get(), 0) != 0) return;
   (void)base::write_all(fd.get(), std::to_string(value) + "\n");
