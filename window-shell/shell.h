@@ -165,8 +165,10 @@ class AppHandle {
   }
 
   // To every page listening for `event` and to native listeners. Native
-  // listeners run on the GUI thread (at once when emitted there).
-  void emit(const std::string& event, const nlohmann::json& payload) const;
+  // listeners run on the GUI thread (at once when emitted there). Pages get
+  // the payload's keys in its order: a typed record comes as an ordered_json
+  // (a plain json's keys are sorted).
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) const;
   void listen(const std::string& event, std::function<void(const nlohmann::json&)> listener) const;
 
   // Ends the event loop, and the process, with `code`; always posted. When it
