@@ -1,34 +1,30 @@
 // The two download slots: one download in progress per kind (self-update and
 // catalogue), kept as shell state and handed to the begin, chunk, install and
-// cancel commands. Each slot is a mutex around an optional record; an empty
-// slot means no download in progress. Any thread, under the slot's mutex
-// (base::MutexLock).
+// cancel commands as their `slot`. Any thread, under the slot's lock
+// (SlotLock).
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <optional>
+#include <memory>
+#include <string>
 
-#include "base/mutex.h"
+#include "base/result.h"
+#include "src/downloads/download_slot.h"
+#include "window-shell/shell.h"
 
 namespace tovik::app {
 
-struct PendingDownload {
-  std::filesystem::path path;  // the download file
-  std::uint64_t total = 0;     // the size the page announced; 0 for none
-  std::uint64_t received = 0;  // bytes decoded and appended since the begin
-};
-
 // Two distinct types, so that the shell's state store (looked up by type)
 // holds one of each.
-struct UpdateSlot {
-  base::Mutex mutex;
-  std::optional<PendingDownload> pending GUARDED_BY(mutex);
-};
+struct UpdateSlot : DownloadSlot {};
+struct SornikSlot : DownloadSlot {};
 
-struct SornikSlot {
-  base::Mutex mutex;
-  std::optional<PendingDownload> pending GUARDED_BY(mutex);
-};
+// The call's `slot`: the shell's state of that type, which the setup hook
+// registers before any window exists.
+template <class Slot>
+base::Result<std::shared_ptr<Slot>> slot_argument(const shell::Invoke& call) {
+  auto slot = call.app.state<Slot>();
+  if (!slot) return base::err("state not managed for field `slot` on command `" + call.command + "`");
+  return slot;
+}
 
 }  // namespace tovik::app
