@@ -249,6 +249,9 @@ class AppBuilder {
 // reader's "invalid type: ..., expected ..." / "invalid value: ..., expected ...".
 namespace args {
 base::Result<std::string> required_text(const Invoke& call, std::string_view key);
+// The same text where it stands in the call, without a copy: valid while the
+// call lives and its payload is unchanged (for long texts such as file chunks).
+base::Result<std::string_view> required_text_view(const Invoke& call, std::string_view key);
 base::Result<std::optional<std::string>> optional_text(const Invoke& call, std::string_view key);
 base::Result<std::optional<float>> optional_f32(const Invoke& call, std::string_view key);
 base::Result<std::optional<double>> optional_f64(const Invoke& call, std::string_view key);

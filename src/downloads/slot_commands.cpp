@@ -15,7 +15,8 @@ base::Result<nlohmann::json> begin_command(const shell::Invoke& call, DownloadSl
 }
 
 base::Result<ChunkAppended> chunk_command(const shell::Invoke& call, DownloadSlot& slot) {
-  auto data = shell::args::required_text(call, "data");
+  // Chunks are megabytes of text: read where the call holds it.
+  auto data = shell::args::required_text_view(call, "data");
   if (!data) return base::err(data.error());
   return append_chunk(slot, *data);
 }
