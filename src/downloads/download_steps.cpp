@@ -37,9 +37,9 @@ base::Result<nlohmann::json> begin_download(DownloadSlot& slot, const std::files
     if (!file) return base::err(file.error());
   }
 
-  auto lock = SlotLock::take(slot);
-  if (!lock) return base::err(lock.error());
-  lock->pending() = PendingDownload{.path = path, .total = total.value_or(0), .received = 0};
+  SlotLock lock(slot);
+  if (lock.poisoned()) return base::err(kStatePoisoned);
+  slot.pending = PendingDownload{.path = path, .total = total.value_or(0), .received = 0};
   return nlohmann::json(base::utf8_lossy(path.native()));
 }
 
@@ -47,9 +47,9 @@ base::Result<ChunkAppended> append_chunk(DownloadSlot& slot, std::string_view da
   auto bytes = decode_base64(data);
   if (!bytes) return base::err(bytes.error());
 
-  auto lock = SlotLock::take(slot);
-  if (!lock) return base::err(lock.error());
-  auto& pending = lock->pending();
+  SlotLock lock(slot);
+  if (lock.poisoned()) return base::err(kStatePoisoned);
+  auto& pending = slot.pending;
   if (!pending) return base::err("no download in progress");
   auto appended = append_to_file(pending->path, *bytes);
   if (!appended) return base::err(appended.error());
@@ -57,10 +57,17 @@ base::Result<ChunkAppended> append_chunk(DownloadSlot& slot, std::string_view da
   return ChunkAppended{.received = pending->received, .total = pending->total};
 }
 
+base::Result<PendingDownload> current_download(DownloadSlot& slot) {
+  SlotLock lock(slot);
+  if (lock.poisoned()) return base::err(kStatePoisoned);
+  if (!slot.pending) return base::err("no download in progress");
+  return *slot.pending;
+}
+
 base::Result<nlohmann::json> cancel_download(DownloadSlot& slot) {
-  auto lock = SlotLock::take(slot);
-  if (!lock) return base::err(lock.error());
-  auto taken = std::exchange(lock->pending(), std::nullopt);
+  SlotLock lock(slot);
+  if (lock.poisoned()) return base::err(kStatePoisoned);
+  auto taken = std::exchange(slot.pending, std::nullopt);
   if (taken) {
     std::error_code ignored;
     std::filesystem::remove(taken->path, ignored);

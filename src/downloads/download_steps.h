@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"
-#include "src/downloads/download_slot.h"
+#include "src/downloads/download_slots.h"
 
 namespace tovik::app {
 
@@ -31,6 +31,9 @@ struct ChunkAppended {
 // "bad base64" before the slot is touched; "no download in progress" for an
 // empty slot; a failed open or write leaves `received` as it was.
 base::Result<ChunkAppended> append_chunk(DownloadSlot& slot, std::string_view data);
+
+// A copy of the slot's record; "no download in progress" for an empty slot.
+base::Result<PendingDownload> current_download(DownloadSlot& slot);
 
 // Empties the slot and deletes its file, if it held one (a failure to delete
 // is ignored). Answers null.

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"
-#include "src/downloads/download_slot.h"
+#include "src/downloads/download_slots.h"
 #include "src/downloads/download_steps.h"
 #include "window-shell/shell.h"
 

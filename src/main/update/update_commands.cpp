@@ -1,8 +1,8 @@
 #include "src/main/update/update_commands.h"
 
 #include <string>
-#include <thread>
 
+#include "src/common/detached_thread.h"
 #include "src/downloads/download_directory.h"
 #include "src/downloads/download_slots.h"
 #include "src/downloads/slot_commands.h"
@@ -35,9 +35,8 @@ base::Result<nlohmann::json> tovik_update_chunk(const shell::Invoke& call) {
 base::Result<nlohmann::json> tovik_update_install(const shell::Invoke& call) {
   auto slot = slot_argument<UpdateSlot>(call);
   if (!slot) return base::err(slot.error());
-  return launch_update_installer(**slot, [app = call.app] {
-    std::thread([app] { exit_after_installer(app); }).detach();
-  });
+  return launch_update_installer(
+      **slot, [app = call.app] { start_detached_thread("delayed exit", [app] { exit_after_installer(app); }); });
 }
 
 }  // namespace tovik::app

@@ -5,18 +5,11 @@
 
 #include "base/utf8.h"
 #include "src/downloads/download_directory.h"
+#include "src/downloads/download_steps.h"
 #include "src/main/update/installer_command.h"
 
 namespace tovik::app {
 namespace {
-
-// The download as the page reported it, read under the slot's lock.
-base::Result<PendingDownload> current_download(DownloadSlot& slot) {
-  auto lock = SlotLock::take(slot);
-  if (!lock) return base::err(lock.error());
-  if (!lock->pending()) return base::err("no download in progress");
-  return *lock->pending();
-}
 
 // The file must be a regular file (never a link followed) holding exactly the
 // bytes received, and those must be all that was announced. Gives the opened

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"
-#include "src/downloads/download_slot.h"
+#include "src/downloads/download_slots.h"
 
 namespace tovik::app {
 

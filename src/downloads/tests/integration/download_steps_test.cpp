@@ -27,6 +27,11 @@ class DownloadSteps : public testing::Test {
   base::Result<json> begin(std::string_view name, std::optional<std::uint64_t> total = std::nullopt) {
     return begin_download(slot_, dir_, name, total);
   }
+  // The slot's record, read under its lock.
+  std::optional<PendingDownload> record() {
+    SlotLock lock(slot_);
+    return slot_.pending;
+  }
   // The count a chunk answers, or its error text.
   std::string chunk(std::string_view data) {
     auto r = append_chunk(slot_, data);
@@ -59,15 +64,15 @@ TEST_F(DownloadSteps, AFileNameWithAPathWritesOnlyItsLastNameInTheDirectory) {
   EXPECT_EQ(*path, json((dir_ / "MyTool.AppImage").native()));
   EXPECT_TRUE(fs::is_regular_file(dir_ / "MyTool.AppImage"));
   EXPECT_FALSE(fs::exists(root_ / "elsewhere"));
-  ASSERT_TRUE(slot_.pending);
-  EXPECT_EQ(slot_.pending->total, 0u);
+  ASSERT_TRUE(record());
+  EXPECT_EQ(record()->total, 0u);
 }
 
 TEST_F(DownloadSteps, BadNamesTouchNeitherDiskNorSlot) {
   EXPECT_EQ(begin("notes.txt").error(), "unsupported installer kind");
   EXPECT_EQ(begin("  ").error(), "bad installer name");
   EXPECT_FALSE(fs::exists(dir_));
-  EXPECT_FALSE(slot_.pending);
+  EXPECT_FALSE(record());
 }
 
 TEST_F(DownloadSteps, ASecondBeginStartsAfreshAndLeavesTheOldFile) {
@@ -76,7 +81,7 @@ TEST_F(DownloadSteps, ASecondBeginStartsAfreshAndLeavesTheOldFile) {
   ASSERT_TRUE(begin("b.deb"));
   EXPECT_EQ(read_file(dir_ / "a.deb"), "ABC");
   EXPECT_EQ(read_file(dir_ / "b.deb"), "");
-  EXPECT_EQ(slot_.pending->total, 0u);
+  EXPECT_EQ(record()->total, 0u);
   EXPECT_EQ(chunk("QQ"), "1");
   EXPECT_EQ(read_file(dir_ / "b.deb"), "A");
 
@@ -95,7 +100,7 @@ TEST_F(DownloadSteps, ChunksThatCarryNothingOrCannotBeRead) {
   EXPECT_EQ(chunk(""), "2");
   EXPECT_EQ(chunk("QU_D"), "bad base64");
   EXPECT_EQ(read_file(dir_ / "x.deb"), "AA");
-  EXPECT_EQ(slot_.pending->received, 2u);
+  EXPECT_EQ(record()->received, 2u);
 }
 
 TEST_F(DownloadSteps, CancelEmptiesTheSlotAndDeletesTheFile) {
@@ -111,7 +116,7 @@ TEST_F(DownloadSteps, CancelEmptiesTheSlotAndDeletesTheFile) {
   ASSERT_TRUE(begin("y.deb"));
   fs::remove(dir_ / "y.deb");
   EXPECT_EQ(*cancel_download(slot_), json(nullptr));
-  EXPECT_FALSE(slot_.pending);
+  EXPECT_FALSE(record());
 }
 
 TEST_F(DownloadSteps, AFailedWriteLeavesTheCountAsItWas) {
@@ -127,7 +132,7 @@ TEST_F(DownloadSteps, AFailedWriteLeavesTheCountAsItWas) {
   fs::remove_all(dir_);
   write_file(dir_, "not a directory");
   EXPECT_EQ(chunk("REVG"), "the download directory is not a directory of its own");
-  EXPECT_EQ(slot_.pending->received, 3u);
+  EXPECT_EQ(record()->received, 3u);
 
   // Put back, the next chunk counts on from 3.
   fs::remove(dir_);
@@ -144,7 +149,7 @@ TEST_F(DownloadSteps, APlantedLinkInPlaceOfTheFileIsNotFollowed) {
   fs::create_symlink(target, dir_ / "x.deb");
 
   EXPECT_EQ(begin("x.deb").error(), "Too many levels of symbolic links (os error 40)");
-  EXPECT_FALSE(slot_.pending);
+  EXPECT_FALSE(record());
   EXPECT_EQ(read_file(target), "their file");
 
   // A link planted after the begin is not written through either.
@@ -152,7 +157,7 @@ TEST_F(DownloadSteps, APlantedLinkInPlaceOfTheFileIsNotFollowed) {
   fs::remove(dir_ / "y.deb");
   fs::create_symlink(target, dir_ / "y.deb");
   EXPECT_EQ(chunk("QUJD"), "Too many levels of symbolic links (os error 40)");
-  EXPECT_EQ(slot_.pending->received, 0u);
+  EXPECT_EQ(record()->received, 0u);
   EXPECT_EQ(read_file(target), "their file");
 }
 
@@ -164,7 +169,7 @@ TEST_F(DownloadSteps, ALinkedDirectoryIsRefused) {
 
   EXPECT_EQ(begin("x.deb").error(), "the download directory is not a directory of its own");
   EXPECT_TRUE(fs::is_empty(theirs));
-  EXPECT_FALSE(slot_.pending);
+  EXPECT_FALSE(record());
 }
 
 TEST_F(DownloadSteps, ADirectoryOfAnotherUserIsRefused) {
@@ -180,15 +185,15 @@ TEST_F(DownloadSteps, ADirectoryOfAnotherUserIsRefused) {
   ASSERT_TRUE(begin("x.deb"));
   ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
   EXPECT_EQ(chunk("QUJD"), "the download directory belongs to another user");
-  EXPECT_EQ(slot_.pending->received, 0u);
+  EXPECT_EQ(record()->received, 0u);
 }
 
 TEST_F(DownloadSteps, AStepThatThrewWhileHoldingTheSlotPoisonsIt) {
   ASSERT_TRUE(begin("x.deb"));
   try {
-    auto lock = SlotLock::take(slot_);
-    ASSERT_TRUE(lock);
-    lock->pending()->received = 99;  // half done
+    SlotLock lock(slot_);
+    ASSERT_FALSE(lock.poisoned());
+    slot_.pending->received = 99;  // half done
     throw std::runtime_error("failed half way");
   } catch (const std::runtime_error&) {
   }
@@ -203,11 +208,12 @@ TEST_F(DownloadSteps, AStepThatThrewWhileHoldingTheSlotPoisonsIt) {
 
 TEST_F(DownloadSteps, ALockReleasedNormallyLeavesTheSlotUsable) {
   {
-    auto lock = SlotLock::take(slot_);
-    ASSERT_TRUE(lock);
+    SlotLock lock(slot_);
+    EXPECT_FALSE(lock.poisoned());
   }
   EXPECT_TRUE(begin("x.deb"));
-  EXPECT_FALSE(slot_.poisoned);
+  SlotLock lock(slot_);
+  EXPECT_FALSE(lock.poisoned());
 }
 
 }  // namespace

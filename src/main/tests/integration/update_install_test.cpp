@@ -105,8 +105,9 @@ TEST_F(UpdateInstall, AnAppImageIsMadeExecutableAndStartedItself) {
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, static_cast<fs::perms>(0755));
 
   // Record and file stay.
-  ASSERT_TRUE(slot_.pending);
-  EXPECT_EQ(slot_.pending->received, kRecordingScript.size());
+  auto record = current_download(slot_);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->received, kRecordingScript.size());
   EXPECT_EQ(read_file(path), kRecordingScript);
 }
 
