@@ -7,7 +7,6 @@
 
 #include "base/env.h"
 #include "base/os_error.h"
-#include "base/own_directory.h"
 
 namespace tovik::app {
 
@@ -17,19 +16,23 @@ std::filesystem::path download_directory(std::string_view name) {
   return temporary / name;
 }
 
-base::Result<base::UniqueFd> open_download_directory(const std::filesystem::path& dir) {
+std::string download_directory_refusal(const base::OwnDirectoryRefusal& refusal) {
   using Kind = base::OwnDirectoryRefusal::Kind;
-  auto opened = base::open_own_directory(dir);
-  if (opened) return std::move(opened).value();
-  switch (opened.error().kind) {
+  switch (refusal.kind) {
     case Kind::NotOwnDirectory:
-      return base::err("the download directory is not a directory of its own");
+      return "the download directory is not a directory of its own";
     case Kind::OtherOwner:
-      return base::err("the download directory belongs to another user");
+      return "the download directory belongs to another user";
     case Kind::Os:
       break;
   }
-  return base::err(base::os_error_text(opened.error().errnum));
+  return base::os_error_text(refusal.errnum);
+}
+
+base::Result<base::UniqueFd> open_download_directory(const std::filesystem::path& dir) {
+  auto opened = base::open_own_directory(dir);
+  if (!opened) return base::err(download_directory_refusal(opened.error()));
+  return std::move(opened).value();
 }
 
 base::Result<base::UniqueFd> create_download_directory(const std::filesystem::path& dir) {

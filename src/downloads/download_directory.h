@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/own_directory.h"
 #include "base/result.h"
 #include "base/unique_fd.h"
 
@@ -34,5 +35,9 @@ base::Result<base::UniqueFd> open_download_file(const std::filesystem::path& pat
 // The directory of `path` opened as by open_download_file, for reading a
 // file's metadata beside it.
 base::Result<base::UniqueFd> open_download_directory(const std::filesystem::path& dir);
+
+// The text of a refused directory (or the system's text when it could not be
+// opened at all).
+std::string download_directory_refusal(const base::OwnDirectoryRefusal& refusal);
 
 }  // namespace tovik::app

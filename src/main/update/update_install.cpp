@@ -15,11 +15,12 @@ namespace {
 // bytes received, and those must be all that was announced. Gives the opened
 // download directory, for the permission change beside it.
 base::Result<base::UniqueFd> complete_download(const PendingDownload& download) {
-  auto dir = open_download_directory(download.path.parent_path());
+  auto dir = base::open_own_directory(download.path.parent_path());
   if (!dir) {
-    // A refused directory is said as such; one that is gone took the file.
-    if (!std::filesystem::exists(download.path.parent_path())) return base::err("incomplete download");
-    return base::err(dir.error());
+    // A refused directory is said as such; one the system cannot open (gone,
+    // unreadable) holds no readable file.
+    if (dir.error().kind == base::OwnDirectoryRefusal::Kind::Os) return base::err("incomplete download");
+    return base::err(download_directory_refusal(dir.error()));
   }
   struct stat st {};
   if (::fstatat(dir->get(), download.path.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||

@@ -143,6 +143,8 @@ TEST_F(UpdateInstall, TheChecksComeInTheirOrder) {
   EXPECT_EQ(install(), std::pair(std::string("incomplete download"), 0));
   fs::remove(dir_ / "a.deb");
   EXPECT_EQ(install(), std::pair(std::string("incomplete download"), 0));
+  fs::remove_all(dir_);
+  EXPECT_EQ(install(), std::pair(std::string("incomplete download"), 0));
 
   // An empty download, and one replaced by a link, are no installers.
   ASSERT_TRUE(begin_download(slot_, dir_, "b.deb", std::nullopt));
