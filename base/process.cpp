@@ -43,9 +43,15 @@ struct Prepared {
 
 Result<std::unique_ptr<Prepared>> prepare(const Command& command) {
   auto p = std::make_unique<Prepared>();
-  auto found = find_on_path(command.program);
-  if (!found) return err(os_error_text(ENOENT));
-  p->path = *found;
+  if (command.program.find('/') != std::string::npos) {
+    // A path is started as it is, so that the system says what is wrong
+    // with it (not executable, on a mount without execution, ...).
+    p->path = command.program;
+  } else {
+    auto found = find_on_path(command.program);
+    if (!found) return err(os_error_text(ENOENT));
+    p->path = *found;
+  }
 
   p->argv_storage.push_back(command.program);
   for (const auto& a : command.args) p->argv_storage.push_back(a);

@@ -27,12 +27,12 @@ class UniqueFd {
   bool valid() const { return fd_ >= 0; }
   // Gives the descriptor up without closing it.
   int release() { return std::exchange(fd_, -1); }
-
- private:
   void reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
+
+ private:
   int fd_ = -1;
 };
 

@@ -53,6 +53,14 @@ TEST(Process, ExecFailureIsReportedNotMistakenForAnExitCode) {
   auto r = run_and_wait({.program = script});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
+
+  // A path is not looked up: the system's own reason reaches the caller.
+  const std::string plain = dir + "/not-executable";
+  std::ofstream(plain) << "#!/bin/sh\n";
+  ::chmod(plain.c_str(), 0644);
+  auto d = spawn_detached({.program = plain});
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), "Permission denied (os error 13)");
 }
 
 TEST(Process, SignalledChildIsNotASuccess) {

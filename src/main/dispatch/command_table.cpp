@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "src/downloads/slot_commands.h"
 #include "src/main/gate/gate_commands.h"
 #include "src/main/speech/speech_commands.h"
+#include "src/main/update/update_commands.h"
 #include "src/main/windows/open_window_commands.h"
 #include "src/main/windows/window_ctl_command.h"
 #include "src/remote/remote_page_commands.h"
@@ -26,12 +28,12 @@ constexpr std::array kCommands{
     Command{"tovik_window_ctl", Async, tovik_window_ctl},
     Command{"tovik_open_window", Async, tovik_open_window},
     Command{"tovik_open_app_window", Sync, tovik_open_app_window},
-    Command{"tovik_update_begin", Sync},
-    Command{"tovik_update_chunk", Sync},
-    Command{"tovik_update_install", Sync},
-    Command{"tovik_sornik_begin", Sync},
-    Command{"tovik_sornik_chunk", Sync},
-    Command{"tovik_sornik_cancel", Sync},
+    Command{"tovik_update_begin", Sync, tovik_update_begin},
+    Command{"tovik_update_chunk", Sync, tovik_update_chunk},
+    Command{"tovik_update_install", Sync, tovik_update_install},
+    Command{"tovik_sornik_begin", Sync, tovik_sornik_begin},
+    Command{"tovik_sornik_chunk", Sync, tovik_sornik_chunk},
+    Command{"tovik_sornik_cancel", Sync, tovik_sornik_cancel},
     Command{"tovik_sornik_install", Async},
     Command{"tovik_sornik_installed", Async},
     Command{"tovik_sornik_launch", Sync},
