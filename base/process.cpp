@@ -1,6 +1,7 @@
 #include "base/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -42,9 +43,15 @@ struct Prepared {
 
 Result<std::unique_ptr<Prepared>> prepare(const Command& command) {
   auto p = std::make_unique<Prepared>();
-  auto found = find_on_path(command.program);
-  if (!found) return err(os_error_text(ENOENT));
-  p->path = *found;
+  if (command.program.find('/') != std::string::npos) {
+    // A path is started as it is, so that the system says what is wrong
+    // with it (not executable, on a mount without execution, ...).
+    p->path = command.program;
+  } else {
+    auto found = find_on_path(command.program);
+    if (!found) return err(os_error_text(ENOENT));
+    p->path = *found;
+  }
 
   p->argv_storage.push_back(command.program);
   for (const auto& a : command.args) p->argv_storage.push_back(a);
@@ -75,7 +82,8 @@ Result<std::unique_ptr<Prepared>> prepare(const Command& command) {
 
 // In the child: wire the standard streams, reset signals, exec. On failure
 // the errno goes down `report_fd` and the child ends.
-[[noreturn]] void exec_child(const Prepared& p, const Command& command, int stdout_pipe, int report_fd) {
+[[noreturn]] void exec_child(const Prepared& p, const Command& command, int stdout_pipe, int report_fd,
+                             int stderr_pipe = -1) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -86,7 +94,11 @@ Result<std::unique_ptr<Prepared>> prepare(const Command& command) {
   } else if (command.out == Stdio::Null) {
     dup2(p.null_fd, 1);
   }
-  if (command.err == Stdio::Null) dup2(p.null_fd, 2);
+  if (stderr_pipe >= 0) {
+    dup2(stderr_pipe, 2);
+  } else if (command.err == Stdio::Null) {
+    dup2(p.null_fd, 2);
+  }
   execve(p.path.c_str(), p.argv.data(), p.envp.data());
   const int e = errno;
   (void)!write(report_fd, &e, sizeof e);
@@ -144,12 +156,42 @@ Result<pid_t> fork_and_report(const Command& command, InChild in_child) {
   return pid;
 }
 
-// Starts the child (not waited for); `stdout_pipe` is the write end for the
-// child's standard output, or -1.
-Result<pid_t> start(const Command& command, int stdout_pipe) {
+// Starts the child (not waited for); `stdout_pipe` and `stderr_pipe` are the
+// write ends for the child's standard output and error, or -1.
+Result<pid_t> start(const Command& command, int stdout_pipe, int stderr_pipe = -1) {
   return fork_and_report(command, [&](const Prepared& p, int report_fd) {
-    exec_child(p, command, stdout_pipe, report_fd);
+    exec_child(p, command, stdout_pipe, report_fd, stderr_pipe);
   });
+}
+
+// Reads the two pipes until both reach their end, whichever has data first.
+// Nothing on failure, with the errno in `error`.
+bool read_both_to_end(int out_fd, std::string& out, int err_fd, std::string& err_text, int& error) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&out, &err_text};
+  char buffer[4096];
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n < 0) {
+        error = errno;
+        return false;
+      }
+      if (n == 0) {
+        fds[i].fd = -1;  // poll() skips negative descriptors
+        continue;
+      }
+      sinks[i]->append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -212,6 +254,38 @@ Result<Captured> run_and_capture(const Command& command) {
   read_to_end(out[0], captured.out);
   ::close(out[0]);
   auto status = wait_for(*pid);
+  if (!status) return err(status.error());
+  captured.status = *status;
+  return captured;
+}
+
+Result<Captured> run_and_capture_both(const Command& command) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return err(os_error_text(errno));
+  int errs[2];
+  if (::pipe2(errs, O_CLOEXEC) != 0) {
+    const int e = errno;
+    ::close(out[0]);
+    ::close(out[1]);
+    return err(os_error_text(e));
+  }
+  auto pid = start(command, out[1], errs[1]);
+  ::close(out[1]);
+  ::close(errs[1]);
+  if (!pid) {
+    ::close(out[0]);
+    ::close(errs[0]);
+    return err(pid.error());
+  }
+  Captured captured;
+  int read_error = 0;
+  const bool read = read_both_to_end(out[0], captured.out, errs[0], captured.err, read_error);
+  ::close(out[0]);
+  ::close(errs[0]);
+  // Waited for even when reading failed, so that the child is never left
+  // as a zombie.
+  auto status = wait_for(*pid);
+  if (!read) return err(os_error_text(read_error));
   if (!status) return err(status.error());
   captured.status = *status;
   return captured;

@@ -35,6 +35,7 @@ ExitStatus exit_status_of(int wait_status);
 struct Captured {
   ExitStatus status;
   std::string out;  // everything the child wrote on standard output
+  std::string err;  // and on standard error (run_and_capture_both only)
 };
 
 // The full path of `program` found on PATH (or `program` itself when it holds a
@@ -51,5 +52,11 @@ Result<ExitStatus> run_and_wait(const Command& command);
 // Starts the program with standard output on a pipe, reads all of it and waits.
 // `command.out` is ignored.
 Result<Captured> run_and_capture(const Command& command);
+
+// Starts the program with standard output and standard error on two pipes and
+// reads both as they come, so a child that writes much on one of them never
+// stalls on a full pipe; then waits. A failed read is an error like a failed
+// start. `command.out` and `command.err` are ignored.
+Result<Captured> run_and_capture_both(const Command& command);
 
 }  // namespace tovik::base

@@ -165,8 +165,10 @@ class AppHandle {
   }
 
   // To every page listening for `event` and to native listeners. Native
-  // listeners run on the GUI thread (at once when emitted there).
-  void emit(const std::string& event, const nlohmann::json& payload) const;
+  // listeners run on the GUI thread (at once when emitted there). Pages get
+  // the payload's keys in its order: a typed record comes as an ordered_json
+  // (a plain json's keys are sorted).
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) const;
   void listen(const std::string& event, std::function<void(const nlohmann::json&)> listener) const;
 
   // Ends the event loop, and the process, with `code`; always posted. When it
@@ -247,6 +249,9 @@ class AppBuilder {
 // reader's "invalid type: ..., expected ..." / "invalid value: ..., expected ...".
 namespace args {
 base::Result<std::string> required_text(const Invoke& call, std::string_view key);
+// The same text where it stands in the call, without a copy: valid while the
+// call lives and its payload is unchanged (for long texts such as file chunks).
+base::Result<std::string_view> required_text_view(const Invoke& call, std::string_view key);
 base::Result<std::optional<std::string>> optional_text(const Invoke& call, std::string_view key);
 base::Result<std::optional<float>> optional_f32(const Invoke& call, std::string_view key);
 base::Result<std::optional<double>> optional_f64(const Invoke& call, std::string_view key);

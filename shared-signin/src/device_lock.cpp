@@ -12,6 +12,7 @@
 
 #include "base/fd_io.h"
 #include "base/os_error.h"
+#include "shared-signin/src/checked_dir.h"
 
 namespace tovik::signin {
 
@@ -20,21 +21,6 @@ namespace {
 constexpr const char* kLockName = "device.lock";
 constexpr std::chrono::seconds kStaleAfter{20};
 constexpr std::chrono::milliseconds kPollEvery{40};
-
-// Closes a descriptor when the attempt ends.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 void write_pid_line(int fd) {
   // A failed write is ignored: the lock counts as taken all the same.
@@ -97,31 +83,15 @@ LockOutcome acquire_device_lock(const std::filesystem::path& dir, std::chrono::m
   std::filesystem::create_directories(dir, ec);  // 0777 less the umask
   if (ec) return LockOutcome::failed(base::os_error_text(ec.value()));
 
-  // The directory may sit in a temporary directory that every local user can
-  // write to. Work only in a real directory of our own, opened without
-  // following a link, so that nobody else can plant or watch our lock and
-  // marker there.
-  // A trailing "/" would make the system follow a final symbolic link.
-  std::string name = dir.native();
-  while (name.size() > 1 && name.back() == '/') name.pop_back();
-  const Fd dir_fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (dir_fd.get() < 0) {
-    if (errno == ELOOP || errno == ENOTDIR) {
-      return LockOutcome::failed("the sign-in directory is not a directory of its own");
-    }
-    return LockOutcome::failed(base::os_error_text(errno));
-  }
-  struct stat st {};
-  if (::fstat(dir_fd.get(), &st) != 0) return LockOutcome::failed(base::os_error_text(errno));
-  if (st.st_uid != ::geteuid()) {
-    return LockOutcome::failed("the sign-in directory belongs to another user");
-  }
-  ::fchmod(dir_fd.get(), 0700);  // a failure here is ignored
+  auto checked = CheckedDir::open(dir);
+  if (!checked) return LockOutcome::failed(checked.error());
+  const int dir_fd = checked->fd();
+  ::fchmod(dir_fd, 0700);  // a failure here is ignored
 
   const std::filesystem::path lock_path = dir / kLockName;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    const int fd = ::openat(dir_fd.get(), kLockName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::openat(dir_fd, kLockName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       write_pid_line(fd);
       ::close(fd);
@@ -129,10 +99,10 @@ LockOutcome acquire_device_lock(const std::filesystem::path& dir, std::chrono::m
     }
     if (errno == EINTR) continue;
     if (errno != EEXIST) return LockOutcome::failed(base::os_error_text(errno));
-    if (is_stale(dir_fd.get())) {
-      ::unlinkat(dir_fd.get(), kLockName, 0);  // a failed delete is ignored
-      continue;                                // and the next attempt follows at once
-    }
+    // A stale lock that is gone now is retried at once. One that cannot be
+    // deleted (a directory, say, from a peer that locks with mkdir) is waited
+    // for like a held one, so the time-out still ends the wait.
+    if (is_stale(dir_fd) && (::unlinkat(dir_fd, kLockName, 0) == 0 || errno == ENOENT)) continue;
     if (std::chrono::steady_clock::now() - start >= timeout) return LockOutcome::busy();
     std::this_thread::sleep_for(kPollEvery);
   }

@@ -65,7 +65,8 @@ class LockOutcome {
 // passed on the monotonic clock. A lock file more than 20 s old by its
 // modification time (and not in the future) is abandoned and removed. The
 // first attempt is always made, even with a zero time-out. A directory that is
-// a symbolic link or belongs to another user is refused (failed).
+// not ours (see CheckedDir) is refused (failed). A stale lock that cannot be
+// deleted is waited for like a held one.
 LockOutcome acquire_device_lock(const std::filesystem::path& dir,
                                 std::chrono::milliseconds timeout);
 

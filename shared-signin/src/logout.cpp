@@ -4,6 +4,7 @@
 
 #include "shared-signin/src/clock.h"
 #include "shared-signin/src/device_lock.h"
+#include "shared-signin/src/record_lock.h"
 #include "shared-signin/src/net/service_calls.h"
 #include "shared-signin/src/signed_out_marker.h"
 #include "shared-signin/src/vault.h"
@@ -12,9 +13,9 @@ namespace tovik::signin {
 
 base::Result<bool, SigninError> logout_everywhere(const SigninContext& context) {
   using base::Err;
-  LockOutcome outcome = acquire_device_lock(context.dir, context.lock_timeout);
-  if (!outcome.is_taken()) return Err{SigninError::busy()};
-  DeviceLock lock = std::move(outcome.lock());  // released on every return below
+  auto taken = lock_for_record_change(context);
+  if (!taken) return Err{taken.error()};
+  DeviceLock lock = std::move(taken).value();  // released on every return below
 
   const VaultLoad loaded = vault_load(context);
   if (loaded.is_error()) return Err{SigninError::no_vault()};

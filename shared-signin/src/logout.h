@@ -11,8 +11,9 @@
 namespace tovik::signin {
 
 // Success carries whether a valid record was stored before. Fails only with
-// Busy (lock not taken; nothing changed) or NoVault (the store failed while
-// loading or deleting; the marker is then not raised).
+// Busy (lock not taken; nothing changed) or NoVault (the store stays locked,
+// or failed while loading or deleting; the marker is then not raised). The
+// store is unlocked before the lock is taken (lock_for_record_change).
 base::Result<bool, SigninError> logout_everywhere(const SigninContext& context);
 
 }  // namespace tovik::signin

@@ -220,6 +220,9 @@ std::string SharedRecord::to_json() const {
 std::optional<SharedRecord> SharedRecord::from_json(std::string_view text) {
   // The JSON parser would skip a byte-order mark; the record text never has one.
   if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+  // The parser takes a NUL byte for the end of the input, so "{...}\0junk"
+  // would pass. JSON has no raw NUL anywhere, in strings neither.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   StrictRecordReader reader;
   // strict: only white space may follow the value.
   const bool ok = nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json,

@@ -1,6 +1,7 @@
 #include "shared-signin/src/signed_out_marker.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,13 +11,19 @@
 
 #include "base/fd_io.h"
 #include "base/text.h"
+#include "base/unique_fd.h"
 #include "base/utf8.h"
+#include "shared-signin/src/checked_dir.h"
 
 namespace tovik::signin {
 
 namespace {
+
 constexpr const char* kMarkerName = "signed-out-at";
-}
+// A marker is a decimal of at most 20 characters and a line end; a little
+// room for white space around it, and anything longer is no marker.
+constexpr std::size_t kMaxMarkerBytes = 64;
+}  // namespace
 
 std::int64_t parse_signed_out_at(std::string_view content) {
   if (!base::is_valid_utf8(content)) return 0;
@@ -33,24 +40,28 @@ std::int64_t parse_signed_out_at(std::string_view content) {
 }
 
 std::int64_t read_signed_out_at(const std::filesystem::path& dir) {
-  // Plain system calls: the marker may be anything another program left there
-  // (a directory, say), and none of it may throw.
-  const int fd = ::open((dir / kMarkerName).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  std::string content;
-  char buffer[256];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  // The marker may be anything another program left there: only a small
+  // regular file in a directory of ours is read, and nothing blocks, follows
+  // a link or throws on the way.
+  const auto checked = CheckedDir::open(dir);
+  if (!checked) return 0;
+  struct stat st {};
+  if (::fstatat(checked->fd(), kMarkerName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return 0;
+  const base::UniqueFd fd(
+      ::openat(checked->fd(), kMarkerName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  // One byte more than a marker may hold tells a longer file.
+  char buffer[kMaxMarkerBytes + 1];
+  std::size_t length = 0;
+  while (length < sizeof buffer) {
+    const ssize_t n = ::read(fd.get(), buffer + length, sizeof buffer - length);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return 0;
-    }
+    if (n < 0) return 0;
     if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
+    length += static_cast<std::size_t>(n);
   }
-  ::close(fd);
-  return parse_signed_out_at(content);
+  if (length > kMaxMarkerBytes) return 0;
+  return parse_signed_out_at(std::string_view(buffer, length));
 }
 
 std::int64_t next_signed_out_at(std::int64_t now, std::int64_t previous) {
@@ -61,11 +72,21 @@ std::int64_t next_signed_out_at(std::int64_t now, std::int64_t previous) {
 }
 
 void write_signed_out_at(const std::filesystem::path& dir, std::int64_t value) {
-  const std::string text = std::to_string(value) + "\n";
-  const int fd = ::open((dir / kMarkerName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  (void)base::write_all(fd, text);
-  ::close(fd);
+  const auto checked = CheckedDir::open(dir);
+  if (!checked) return;
+  const int dir_fd = checked->fd();
+  // Anything but a regular file (a link, a fifo, a directory) is no marker:
+  // a fresh file takes its place rather than being written through or into.
+  struct stat st {};
+  if (::fstatat(dir_fd, kMarkerName, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode) &&
+      ::unlinkat(dir_fd, kMarkerName, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) {
+    return;
+  }
+  const base::UniqueFd fd(
+      ::openat(dir_fd, kMarkerName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (::ftruncate(fd.get(), 0) != 0) return;
+  (void)base::write_all(fd.get(), std::to_string(value) + "\n");
 }
 
 }  // namespace tovik::signin

@@ -92,6 +92,20 @@ class ItemList {
   GList* items_;
 };
 
+// Unlocks an item or a collection. The service may prompt the user, and waits
+// for as long as the user takes.
+base::Result<void, VaultFailure> unlock(SecretService* service, gpointer object, const char* still_locked) {
+  GList* objects = g_list_append(nullptr, object);
+  GList* unlocked = nullptr;
+  GError* error = nullptr;
+  const gint count = secret_service_unlock_sync(service, objects, nullptr, &unlocked, &error);
+  g_list_free(objects);
+  g_list_free_full(unlocked, g_object_unref);
+  if (error != nullptr) return Err{failure_from(error, "")};
+  if (count == 0) return Err{other(still_locked)};
+  return {};
+}
+
 // The one item that names the shared record, unlocked. First the three
 // attributes over the whole service, then, for an item stored without a
 // target, "service" and "username" in the default collection.
@@ -120,14 +134,9 @@ base::Result<GObjectPtr<SecretItem>, VaultFailure> find_item(SecretService* serv
   GObjectPtr<SecretItem> item(SECRET_ITEM(g_object_ref(items->first())));
 
   if (secret_item_get_locked(item.get())) {
-    // Unlocking the item unlocks its collection too; the service may prompt.
-    GList* objects = g_list_append(nullptr, item.get());
-    GList* unlocked = nullptr;
-    const gint count = secret_service_unlock_sync(service, objects, nullptr, &unlocked, &error);
-    g_list_free(objects);
-    g_list_free_full(unlocked, g_object_unref);
-    if (error != nullptr) return Err{failure_from(error, "")};
-    if (count == 0) return Err{other("the secret-store item stays locked")};
+    // Unlocking the item unlocks its collection too.
+    auto unlocked = unlock(service, item.get(), "the secret-store item stays locked");
+    if (!unlocked) return Err{unlocked.error()};
   }
   return item;
 }
@@ -204,6 +213,24 @@ base::Result<void, VaultFailure> VaultEntry::remove() const {
   if (!secret_item_delete_sync(item->get(), nullptr, &error)) {
     return Err{failure_from(error, "the secret-store item cannot be deleted")};
   }
+  return {};
+}
+
+base::Status vault_unlock(const SigninContext& context) {
+  auto service = open_service();
+  if (!service) return Err{service.error().text};
+  // The default collection is where a new item is created.
+  GError* error = nullptr;
+  GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+      service->get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+  if (error != nullptr) return Err{failure_from(error, "").text};
+  if (collection != nullptr && secret_collection_get_locked(collection.get())) {
+    auto unlocked = unlock(service->get(), collection.get(), "the default secret-store collection stays locked");
+    if (!unlocked) return Err{unlocked.error().text};
+  }
+  // The item may sit in another collection; finding it unlocks it.
+  auto item = find_item(service->get(), context.service, context.account);
+  if (!item && item.error().kind != VaultFailure::Kind::NoEntry) return Err{item.error().text};
   return {};
 }
 

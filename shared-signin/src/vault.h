@@ -54,6 +54,13 @@ class VaultEntry {
   std::string account_;
 };
 
+// Unlocks the default collection and the shared item where they are locked.
+// The Secret Service may prompt the user and wait for as long as the user
+// takes, so writers call it before they take the device lock
+// (lock_for_record_change). An error text when the store cannot be used or
+// stays locked.
+base::Status vault_unlock(const SigninContext& context);
+
 // The handle on the item of `context`; it never touches the store.
 VaultEntry vault_entry(const SigninContext& context);
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "base/text.h"
-#include "shared-signin/src/device_lock.h"
 #include "shared-signin/src/logout.h"
 #include "shared-signin/src/net/service_calls.h"
+#include "shared-signin/src/record_lock.h"
 #include "shared-signin/src/shared_record.h"
 #include "shared-signin/src/signed_out_marker.h"
 #include "shared-signin/src/signin_context.h"
@@ -59,10 +59,10 @@ base::Result<bool> run_record_task(const RecordTask& task, const fs::path& dir, 
     // Trimmed only for this test: the credential travels on exactly as the
     // page sent it.
     if (base::is_blank(credential)) return Err{SigninError::other(std::string(task.blank_failure))};
-    signin::LockOutcome taken = signin::acquire_device_lock(context.dir, context.lock_timeout);
-    if (!taken.is_taken()) return Err{SigninError::busy()};
+    auto taken = signin::lock_for_record_change(context);  // the store is unlocked first
+    if (!taken) return Err{taken.error()};
     // Declared after the context, so it is released first, on every return.
-    const signin::DeviceLock lock = std::move(taken.lock());
+    const signin::DeviceLock lock = std::move(taken).value();
     if (!task.mints_ticket) return store_exchanged_session(context, credential);
     auto minted = signin::mint_ticket(context.client, credential);
     if (!minted) return Err{signin_error_of(minted.error())};

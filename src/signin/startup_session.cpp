@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "shared-signin/src/device_lock.h"
 #include "shared-signin/src/net/service_calls.h"
+#include "shared-signin/src/record_lock.h"
 #include "shared-signin/src/shared_record.h"
 #include "shared-signin/src/signed_out_marker.h"
 #include "shared-signin/src/signin_context.h"
@@ -27,9 +27,14 @@ StartReason reason_of(NetFailure failure) {
 // writes the log line.
 base::Result<std::string, StartReason> handoff_under_lock(const signin::SigninContext& context,
                                                           std::string_view start_url) {
-  signin::LockOutcome outcome = signin::acquire_device_lock(context.dir, context.lock_timeout);
-  if (!outcome.is_taken()) return base::Err{StartReason::Busy};
-  signin::DeviceLock lock = std::move(outcome.lock());
+  // The store is unlocked before the lock is taken: a locked store that stays
+  // locked ends here as "no-vault".
+  auto taken = signin::lock_for_record_change(context);
+  if (!taken) {
+    return base::Err{taken.error().kind() == signin::SigninError::Kind::Busy ? StartReason::Busy
+                                                                              : StartReason::NoVault};
+  }
+  const signin::DeviceLock lock = std::move(taken).value();
 
   const signin::VaultLoad loaded = signin::vault_load(context);
   if (loaded.is_error()) return base::Err{StartReason::NoVault};

@@ -1,9 +1,12 @@
 // The program as a command-line tool for the shared sign-in: the state and
 // sign-out modes against the session's real keyring and sign-in directory,
 // run without a display, each printing its one line on the right stream.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -150,6 +153,45 @@ TEST_F(SigninCliModes, TheModesNeedNoWindowedModuleAndWindowsLoadItBesideTheExec
   auto linked = run(*session, {}, {{"TOVIK_SHARED_SIGNIN", "0"}}, link.string());
   EXPECT_EQ(linked.exit.code, 1);
   EXPECT_NE(linked.err.find("Failed to initialize GTK: cannot open display"), std::string::npos) << linked.err;
+}
+
+// The sign-in directory as a user or another program may leave it: a marker
+// that is a fifo, the directory chosen as a link to one of the user's, a
+// stale lock that cannot be deleted. The sign-out gets through each without
+// hanging.
+TEST_F(SigninCliModes, SignoutGetsThroughWhatTheSigninDirectoryHolds) {
+  auto* session = new_session("cli-odd-dir");
+  ASSERT_TRUE(session);
+  const fs::path& dir = session->signin_dir();
+  fs::create_directories(dir);
+  ASSERT_TRUE(session->store_record(record_text("user_odd", unique_text("refresh-token-odd"))));
+  ASSERT_EQ(::mkfifo((dir / "signed-out-at").c_str(), 0600), 0);
+  auto removed = run(*session, {"--tovik-signout"});
+  EXPECT_EQ(removed.exit.code, 0) << removed.err;
+  EXPECT_EQ(removed.out, "shared sign-in: signed out (record removed)\n");
+  EXPECT_FALSE(session->stored_record());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "signed-out-at")));
+  EXPECT_TRUE(marker(*session));
+  EXPECT_FALSE(fs::exists(dir / "device.lock"));
+
+  const fs::path real = session->root() / "real-signin";
+  const fs::path chosen = session->root() / "chosen-signin";
+  fs::create_directories(real);
+  fs::create_directory_symlink(real, chosen);
+  auto through_link = run(*session, {"--tovik-signout"}, {{"TOVIK_SIGNIN_DIR", chosen.string()}});
+  EXPECT_EQ(through_link.exit.code, 0) << through_link.err;
+  EXPECT_EQ(through_link.out, "shared sign-in: signed out (no record)\n");
+  EXPECT_TRUE(fs::is_regular_file(real / "signed-out-at"));
+
+  // A peer that locks with mkdir left its lock a minute ago.
+  fs::create_directory(dir / "device.lock");
+  const timespec minute_ago[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "device.lock").c_str(), minute_ago, 0), 0);
+  const auto start = std::chrono::steady_clock::now();
+  auto busy = run(*session, {"--tovik-signout"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(busy.exit.code, 2);
+  EXPECT_NE(busy.err.find("shared sign-in: sign-out failed (busy)\n"), std::string::npos) << busy.err;
 }
 
 TEST_F(SigninCliModes, BothFlagsRunOnlyTheStateMode) {

@@ -48,14 +48,20 @@ std::string missing_key_text(const Invoke& call, std::string_view key) {
   return invalid_args(key, call.command, "command " + call.command + " missing required key " + std::string(key));
 }
 
-base::Result<std::string> required_text(const Invoke& call, std::string_view key) {
+base::Result<std::string_view> required_text_view(const Invoke& call, std::string_view key) {
   auto found = find_value(call, key);
   if (!found) return base::err(found.error());
   if (*found == nullptr) return base::err(missing_key_text(call, key));
+  if ((*found)->is_string()) return std::string_view((*found)->get_ref<const std::string&>());
   // A present null is a value of the wrong kind, not a missing key.
   auto text = json_reader::read_string(**found);
-  if (!text) return base::err(invalid_args(key, call.command, text.error()));
-  return std::move(*text);
+  return base::err(invalid_args(key, call.command, text ? "expected a string" : text.error()));
+}
+
+base::Result<std::string> required_text(const Invoke& call, std::string_view key) {
+  auto text = required_text_view(call, key);
+  if (!text) return base::err(text.error());
+  return std::string(*text);
 }
 
 base::Result<std::optional<std::string>> optional_text(const Invoke& call, std::string_view key) {

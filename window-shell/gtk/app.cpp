@@ -138,7 +138,7 @@ std::shared_ptr<void> AppHandle::state_raw(std::type_index type) const {
   return it == core_->states.end() ? nullptr : it->second;
 }
 
-void AppHandle::emit(const std::string& event, const nlohmann::json& payload) const {
+void AppHandle::emit(const std::string& event, const nlohmann::ordered_json& payload) const {
   auto core = core_;
   if (core->gui->on_gui_thread()) return deliver_event(*core, event, payload, std::nullopt);
   (void)core->gui->post([core, event, payload]() { deliver_event(*core, event, payload, std::nullopt); });

@@ -17,6 +17,10 @@ std::string json_text(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string json_text(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 std::string success_reply(const nlohmann::json& value) { return "1" + json_text(value); }
 
 std::string error_reply(std::string_view error) {

@@ -25,6 +25,7 @@ CallOrigin call_origin_of(std::string_view address);
 // JSON text for the page; invalid UTF-8 in strings is replaced rather than
 // failing the answer.
 std::string json_text(const nlohmann::json& value);
+std::string json_text(const nlohmann::ordered_json& value);
 
 // The reply texts the internal interface settles its promise with: "1" and the
 // JSON value, or "0" and the error text.

@@ -23,7 +23,7 @@ const std::vector<std::uint64_t>* PageListeners::ids(const std::string& event) c
   return it == by_event_.end() ? nullptr : &it->second;
 }
 
-std::string event_dispatch_script(std::string_view event, const nlohmann::json& payload,
+std::string event_dispatch_script(std::string_view event, const nlohmann::ordered_json& payload,
                                   const std::vector<std::uint64_t>& ids) {
   // JSON texts are valid JavaScript expressions, so the values go in quoted
   // by the JSON writer and nothing of them is spliced raw.

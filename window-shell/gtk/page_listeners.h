@@ -27,7 +27,7 @@ class PageListeners {
 
 // Calls the internal interface's dispatch for each listener id with the event
 // record {event, id, payload}.
-std::string event_dispatch_script(std::string_view event, const nlohmann::json& payload,
+std::string event_dispatch_script(std::string_view event, const nlohmann::ordered_json& payload,
                                   const std::vector<std::uint64_t>& ids);
 
 }  // namespace tovik::shell

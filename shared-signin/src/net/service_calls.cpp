@@ -34,6 +34,9 @@ base::Result<Json, NetFailure> read_reply(const RawReply& reply) {
   if (reply.status == 401 || reply.status == 403) return Err{NetFailure::Refused};
   if (reply.status < 200 || reply.status > 299) return Err{NetFailure::Offline};
   if (!reply.body_complete) return Err{NetFailure::BadReply};
+  // The parser takes a NUL byte for the end of the input; JSON has no raw NUL
+  // anywhere, so a body holding one is not JSON.
+  if (reply.body.find('\0') != std::string::npos) return Err{NetFailure::BadReply};
   Json value = Json::parse(reply.body, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return Err{NetFailure::BadReply};
   return value;

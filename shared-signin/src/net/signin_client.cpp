@@ -31,9 +31,12 @@ std::optional<std::string> read_file(std::string_view path) {
 
 // Options every client has: https only (a redirect is never followed, and
 // could not leave https anyway), no signals (we run on many threads), peer and
-// host verified (curl's default, stated here so it cannot be lost).
+// host verified (curl's default, stated here so it cannot be lost). Behind an
+// https proxy, the proxy's reply to CONNECT stays out of the header callback:
+// its "200 Connection established" is not the service's status.
 bool set_common_options(CURL* curl) {
   return curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
+         curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
          curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
          curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
          curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared-signin/tests/support/in_child.h"
 #include "shared-signin/tests/support/temp_dir.h"
 
 namespace tovik::signin {
@@ -39,11 +40,15 @@ class DeviceLockTest : public ::testing::Test {
   void plant_lock(std::chrono::seconds age) {
     fs::create_directories(dir_);
     std::ofstream(lock_file()) << "99999\n";
+    age_by(lock_file(), age);
+  }
+
+  static void age_by(const fs::path& path, std::chrono::seconds age) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const timespec then{now.tv_sec - age.count(), now.tv_nsec};
     const timespec times[2] = {then, then};
-    ASSERT_EQ(utimensat(AT_FDCWD, lock_file().c_str(), times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
   }
 
   static std::string content(const fs::path& path) {
@@ -140,6 +145,20 @@ TEST_F(DeviceLockTest, ALockFileFromTheFutureIsNeverStale) {
   EXPECT_TRUE(fs::exists(lock_file()));
 }
 
+// A peer that locks with mkdir leaves a directory: stale by its age, but it
+// cannot be deleted as a file. The waiter must still give up at its time-out.
+TEST_F(DeviceLockTest, AStaleLockThatCannotBeDeletedEndsBusyAtTheTimeOut) {
+  fs::create_directories(lock_file());
+  age_by(lock_file(), 60s);
+  const auto start = std::chrono::steady_clock::now();
+  const auto run = test_support::run_in_child(
+      [this] { return static_cast<int>(acquire_device_lock(dir_, 300ms).kind()); }, 5s);
+  ASSERT_TRUE(run.finished) << "the waiter never gave up";
+  EXPECT_EQ(run.status.code, static_cast<int>(LockOutcome::Kind::Busy));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+  EXPECT_TRUE(fs::is_directory(lock_file()));
+}
+
 TEST_F(DeviceLockTest, ADirectoryThatCannotBeMadeFails) {
   std::ofstream(base_ / "file") << "x";
   const LockOutcome outcome = acquire_device_lock(base_ / "file" / "signin", 0ms);
@@ -147,15 +166,46 @@ TEST_F(DeviceLockTest, ADirectoryThatCannotBeMadeFails) {
   EXPECT_EQ(outcome.error_text(), "Not a directory (os error 20)");
 }
 
-TEST_F(DeviceLockTest, ASymbolicLinkAsTheDirectoryIsRefused) {
+// A link the user made (TOVIK_SIGNIN_DIR pointing at one, say) is followed to
+// the user's own directory, as the family's other programs do.
+TEST_F(DeviceLockTest, ASymbolicLinkOfOursToADirectoryOfOursIsFollowed) {
+  fs::create_directories(base_ / "elsewhere");
+  fs::permissions(base_ / "elsewhere", fs::perms(0755));
+  fs::create_directory_symlink("elsewhere", dir_);  // relative to the link's folder
+  for (const fs::path& dir : {dir_, fs::path(dir_.native() + "/")}) {
+    LockOutcome outcome = acquire_device_lock(dir, 0ms);
+    ASSERT_TRUE(outcome.is_taken()) << dir << ": " << outcome.error_text();
+    EXPECT_TRUE(fs::is_regular_file(base_ / "elsewhere" / "device.lock"));
+    outcome.lock().release();
+    EXPECT_FALSE(fs::exists(base_ / "elsewhere" / "device.lock"));
+  }
+  EXPECT_EQ(fs::status(base_ / "elsewhere").permissions() & fs::perms::all, fs::perms(0700));
+}
+
+// In a shared temporary directory another user can plant the sign-in
+// directory's name as a link: to a directory of theirs, or to one of ours.
+TEST_F(DeviceLockTest, ASymbolicLinkOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
   fs::create_directories(base_ / "elsewhere");
   fs::permissions(base_ / "elsewhere", fs::perms(0755));
   fs::create_directory_symlink(base_ / "elsewhere", dir_);
-  const LockOutcome outcome = acquire_device_lock(dir_, 0ms);
-  EXPECT_EQ(outcome.kind(), LockOutcome::Kind::Failed);
-  EXPECT_EQ(acquire_device_lock(dir_.native() + "/", 0ms).kind(), LockOutcome::Kind::Failed);
+  ASSERT_EQ(lchown(dir_.c_str(), 65534, 65534), 0);
+  for (const fs::path& dir : {dir_, fs::path(dir_.native() + "/")}) {
+    const LockOutcome outcome = acquire_device_lock(dir, 0ms);
+    EXPECT_EQ(outcome.kind(), LockOutcome::Kind::Failed) << dir;
+  }
   EXPECT_FALSE(fs::exists(base_ / "elsewhere" / "device.lock"));
   EXPECT_EQ(fs::status(base_ / "elsewhere").permissions() & fs::perms::all, fs::perms(0755));
+}
+
+TEST_F(DeviceLockTest, ASymbolicLinkToADirectoryOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
+  fs::create_directories(base_ / "theirs");
+  fs::permissions(base_ / "theirs", fs::perms(0777));
+  ASSERT_EQ(chown((base_ / "theirs").c_str(), 65534, 65534), 0);
+  fs::create_directory_symlink(base_ / "theirs", dir_);
+  EXPECT_EQ(acquire_device_lock(dir_, 0ms).kind(), LockOutcome::Kind::Failed);
+  EXPECT_FALSE(fs::exists(base_ / "theirs" / "device.lock"));
 }
 
 TEST_F(DeviceLockTest, ADirectoryOfAnotherUserIsRefused) {

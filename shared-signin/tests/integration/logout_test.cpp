@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <limits>
@@ -142,8 +143,10 @@ TEST_F(LogoutEverywhere, ALockHeldElsewhereMakesItBusyAndChangesNothing) {
 }
 
 TEST_F(LogoutEverywhere, ADirectoryThatIsNotOursIsBusy) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
   fs::create_directories(base_ / "elsewhere");
   fs::create_directory_symlink(base_ / "elsewhere", context_.dir);
+  ASSERT_EQ(lchown(context_.dir.c_str(), 65534, 65534), 0);  // planted by another user
   const auto result = logout_everywhere(context_);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), SigninError::busy());
@@ -159,6 +162,22 @@ TEST_F(LogoutEverywhere, AStoreFailureIsNoVaultAndLeavesTheMarker) {
   EXPECT_TRUE(item_exists());
   EXPECT_EQ(marker(), 7);
   EXPECT_TRUE(stub_.requests().empty());
+  EXPECT_FALSE(lock_left());
+}
+
+// A fifo where the marker belongs (left by anybody who can write the
+// directory) must neither hang the sign-out after the record is gone nor keep
+// the lock: it reads as no marker and is replaced by a real one.
+TEST_F(LogoutEverywhere, AFifoAsTheMarkerIsReplaced) {
+  store_record();
+  fs::create_directories(context_.dir);
+  ASSERT_EQ(mkfifo((context_.dir / "signed-out-at").c_str(), 0600), 0);
+  const std::int64_t before = now_ms();
+  const auto result = logout_everywhere(context_);
+  ASSERT_TRUE(result.ok());
+  EXPECT_TRUE(*result);
+  EXPECT_FALSE(item_exists());
+  EXPECT_GE(marker(), before);
   EXPECT_FALSE(lock_left());
 }
 

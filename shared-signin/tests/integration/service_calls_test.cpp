@@ -3,12 +3,16 @@
 #include "shared-signin/src/net/service_calls.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "shared-signin/tests/support/connect_proxy.h"
 #include "shared-signin/tests/support/stub_service.h"
 
 namespace tovik::signin {
@@ -249,6 +253,59 @@ TEST_F(ServiceCalls, AClientThatCannotBeBuiltFallsBackToDefaults) {
   EXPECT_EQ(fallback.settings().user_agent, "");
   // Without the test certificate the stub is not trusted.
   EXPECT_FALSE(refresh_tokens(fallback, "refresh").ok());
+}
+
+// Sends this process's https requests through `proxy_url` (as the user's
+// https_proxy would) while it lives, then puts the variables back.
+class ProxyEnvironment {
+ public:
+  explicit ProxyEnvironment(const std::string& proxy_url) {
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+      const char* value = std::getenv(name);
+      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+      ::unsetenv(name);
+    }
+    ::setenv("https_proxy", proxy_url.c_str(), 1);
+  }
+  ~ProxyEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+  ProxyEnvironment(const ProxyEnvironment&) = delete;
+  ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// The proxy's own "200 Connection established" is no reply of the service:
+// a tunnel that fails after it is Offline, and through a working tunnel the
+// service's status counts.
+TEST_F(ServiceCalls, BehindAProxyOnlyTheServiceStatusCounts) {
+  {
+    test_support::ConnectProxy dropping(0);
+    const ProxyEnvironment environment(dropping.url());
+    const auto reply = refresh_tokens(client_, "refresh");
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(), NetFailure::Offline);
+    ASSERT_EQ(dropping.connects().size(), 1u);  // the request did go through the proxy
+    EXPECT_EQ(dropping.connects()[0], "CONNECT app.tovik.localhost:" + std::to_string(stub_.port()) + " HTTP/1.1");
+  }
+  test_support::ConnectProxy tunnel(stub_.port());
+  const ProxyEnvironment environment(tunnel.url());
+  stub_.script("/api/auth/refresh", {401, "{}"});
+  const auto refused = refresh_tokens(client_, "refresh");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), NetFailure::Refused);
+  stub_.script("/api/auth/refresh", {200, R"({"token":"a","refreshToken":"b"})"});
+  EXPECT_TRUE(refresh_tokens(client_, "refresh").ok());
+  EXPECT_FALSE(tunnel.connects().empty());
+  EXPECT_EQ(stub_.requests().size(), 2u);
 }
 
 TEST(ServiceCallsUnreachable, AClosedPortIsOffline) {

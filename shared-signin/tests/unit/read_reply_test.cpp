@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"CompleteJsonButBodyFailed", {200, "{}", false}, NetFailure::BadReply},
                     Case{"NotJson", {200, "<html>", true}, NetFailure::BadReply},
                     Case{"EmptyBody", {200, "", true}, NetFailure::BadReply},
-                    Case{"TrailingGarbage", {200, "{} x", true}, NetFailure::BadReply}),
+                    Case{"TrailingGarbage", {200, "{} x", true}, NetFailure::BadReply},
+                    Case{"NulThenJunk", {200, std::string("{}") + '\0' + "junk", true}, NetFailure::BadReply}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(NetFailureValues, AreOneByteWithFixedNumbers) {

@@ -169,6 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FiveElements", R"([1,"u1","rrrrrrrrrrrrrrrr",1,2])", std::nullopt},
         ReadCase{"TrailingText", R"([1,"u1","rrrrrrrrrrrrrrrr",1]x)", std::nullopt},
         ReadCase{"SecondValue", R"([1,"u1","rrrrrrrrrrrrrrrr",1] [])", std::nullopt},
+        // A NUL byte is no white space: what follows it still counts.
+        ReadCase{"NulThenJunk", std::string(R"([1,"u1","rrrrrrrrrrrrrrrr",1])") + '\0' + "junk", std::nullopt},
+        ReadCase{"NulAfterWhiteSpace", std::string(R"([1,"u1","rrrrrrrrrrrrrrrr",1] )") + '\0', std::nullopt},
         ReadCase{"TrailingComma",
                  R"({"v":1,"user_id":"u1","refresh_token":"rrrrrrrrrrrrrrrr","updated_at":1,})", std::nullopt},
         ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[1,\"u1\",\"rrrrrrrrrrrrrrrr\",1]", std::nullopt},

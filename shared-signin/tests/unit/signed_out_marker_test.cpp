@@ -1,18 +1,25 @@
 #include "shared-signin/src/signed_out_marker.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "shared-signin/tests/support/in_child.h"
 #include "shared-signin/tests/support/temp_dir.h"
 
 namespace tovik::signin {
 namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 struct MarkerCase {
   const char* name;
@@ -98,6 +105,90 @@ TEST_F(MarkerFile, WriteCreatesTheFileUnderTheUmask) {
   struct stat st {};
   ASSERT_EQ(stat((dir_ / "signed-out-at").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// What another program, or another user, may leave where the marker belongs.
+struct PlantedMarker {
+  const char* name;
+  std::function<void(const fs::path& dir)> plant;
+};
+
+const PlantedMarker kPlanted[] = {
+    {"fifo", [](const fs::path& dir) { ASSERT_EQ(mkfifo((dir / "signed-out-at").c_str(), 0600), 0); }},
+    {"link to an endless device",
+     [](const fs::path& dir) { fs::create_symlink("/dev/zero", dir / "signed-out-at"); }},
+    {"link to a file elsewhere",
+     [](const fs::path& dir) {
+       std::ofstream(dir / "elsewhere") << "5\n";
+       fs::create_symlink(dir / "elsewhere", dir / "signed-out-at");
+     }},
+    {"empty directory", [](const fs::path& dir) { fs::create_directory(dir / "signed-out-at"); }},
+};
+
+TEST_F(MarkerFile, AnythingButASmallRegularFileReadsAsNoMarkerAtOnce) {
+  for (const PlantedMarker& planted : kPlanted) {
+    SCOPED_TRACE(planted.name);
+    planted.plant(dir_);
+    const auto run = test_support::run_in_child([this] { return read_signed_out_at(dir_) == 0 ? 0 : 1; }, 2s);
+    ASSERT_TRUE(run.finished) << "the read blocked";
+    EXPECT_TRUE(run.status.success()) << "exit " << run.status.code << ", signal " << run.status.signal;
+    fs::remove_all(dir_ / "signed-out-at");
+    fs::remove(dir_ / "elsewhere");
+  }
+  // A marker is a few dozen bytes; a large file is none, and is not read whole.
+  write("1" + std::string(4096, ' '));
+  EXPECT_EQ(read_signed_out_at(dir_), 0);
+}
+
+TEST_F(MarkerFile, WriteReplacesAnythingButARegularFile) {
+  for (const PlantedMarker& planted : kPlanted) {
+    SCOPED_TRACE(planted.name);
+    planted.plant(dir_);
+    const auto run = test_support::run_in_child(
+        [this] {
+          write_signed_out_at(dir_, 42);
+          return 0;
+        },
+        2s);
+    ASSERT_TRUE(run.finished) << "the write blocked";
+    EXPECT_TRUE(run.status.success());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "signed-out-at")));
+    EXPECT_EQ(content(), "42\n");
+    if (fs::exists(dir_ / "elsewhere")) {
+      std::ifstream in(dir_ / "elsewhere");
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "5\n");  // the link's target is untouched
+    }
+    fs::remove_all(dir_ / "signed-out-at");
+    fs::remove(dir_ / "elsewhere");
+  }
+}
+
+// Where the sign-in directory sits in a shared temporary directory, another
+// user can make it first. Its marker must not drive this program.
+TEST_F(MarkerFile, ADirectoryOfAnotherUserHoldsNoMarker) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
+  const fs::path theirs = dir_ / "theirs";
+  fs::create_directory(theirs);
+  std::ofstream(theirs / "signed-out-at") << "999\n";
+  ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(read_signed_out_at(theirs), 0);
+  write_signed_out_at(theirs, 5);
+  std::ifstream in(theirs / "signed-out-at");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "999\n");
+
+  // Nor through a link that another user planted under the directory's name.
+  fs::create_directory_symlink(theirs, dir_ / "planted");
+  ASSERT_EQ(lchown((dir_ / "planted").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(theirs.c_str(), 0, 0), 0);
+  EXPECT_EQ(read_signed_out_at(dir_ / "planted"), 0);
+}
+
+TEST_F(MarkerFile, ALinkOfOursToOurDirectoryIsFollowed) {
+  fs::create_directory(dir_ / "real");
+  fs::create_directory_symlink("real", dir_ / "chosen");
+  write_signed_out_at(dir_ / "chosen", 8);
+  EXPECT_EQ(read_signed_out_at(dir_ / "real"), 8);
+  EXPECT_EQ(read_signed_out_at(dir_ / "chosen"), 8);
 }
 
 TEST_F(MarkerFile, WriteIntoAMissingDirectoryIsIgnored) {

@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include "src/downloads/slot_commands.h"
 #include "src/main/gate/gate_commands.h"
 #include "src/main/speech/speech_commands.h"
+#include "src/main/update/update_commands.h"
 #include "src/main/windows/open_window_commands.h"
 #include "src/main/windows/window_ctl_command.h"
+#include "src/remote/remote_page_commands.h"
 #include "src/signin/signin_commands.h"
 
 namespace tovik::app {
@@ -25,19 +28,19 @@ constexpr std::array kCommands{
     Command{"tovik_window_ctl", Async, tovik_window_ctl},
     Command{"tovik_open_window", Async, tovik_open_window},
     Command{"tovik_open_app_window", Sync, tovik_open_app_window},
-    Command{"tovik_update_begin", Sync},
-    Command{"tovik_update_chunk", Sync},
-    Command{"tovik_update_install", Sync},
-    Command{"tovik_sornik_begin", Sync},
-    Command{"tovik_sornik_chunk", Sync},
-    Command{"tovik_sornik_cancel", Sync},
+    Command{"tovik_update_begin", Sync, tovik_update_begin},
+    Command{"tovik_update_chunk", Sync, tovik_update_chunk},
+    Command{"tovik_update_install", Sync, tovik_update_install},
+    Command{"tovik_sornik_begin", Sync, tovik_sornik_begin},
+    Command{"tovik_sornik_chunk", Sync, tovik_sornik_chunk},
+    Command{"tovik_sornik_cancel", Sync, tovik_sornik_cancel},
     Command{"tovik_sornik_install", Async},
     Command{"tovik_sornik_installed", Async},
     Command{"tovik_sornik_launch", Sync},
-    Command{"tovik_rd_info", Async},
-    Command{"tovik_rd_start", Async},
-    Command{"tovik_rd_new_password", Async},
-    Command{"tovik_rd_set_password", Async},
+    Command{"tovik_rd_info", Async, tovik_rd_info},
+    Command{"tovik_rd_start", Async, tovik_rd_start},
+    Command{"tovik_rd_new_password", Async, tovik_rd_new_password},
+    Command{"tovik_rd_set_password", Async, tovik_rd_set_password},
     Command{"tovik_signin_state", Sync, tovik_signin_state},
     Command{"tovik_signin_forget", Async, tovik_signin_forget},
     Command{"tovik_signin_forget_here", Async, tovik_signin_forget_here},

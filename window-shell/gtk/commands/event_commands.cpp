@@ -78,7 +78,7 @@ constexpr std::array kEventCommands{
 
 CommandTable event_commands() { return kEventCommands; }
 
-void deliver_event(AppHandle::Core& app, const std::string& event, const json& payload,
+void deliver_event(AppHandle::Core& app, const std::string& event, const nlohmann::ordered_json& payload,
                    const std::optional<std::string>& target) {
   app.gui->require_gui_thread("deliver_event");
   for (const auto& record : app.windows.all()) {
@@ -96,7 +96,9 @@ void deliver_event(AppHandle::Core& app, const std::string& event, const json& p
     auto [first, last] = app.native_listeners.equal_range(event);
     for (auto it = first; it != last; ++it) listeners.push_back(it->second);
   }
-  for (const auto& listener : listeners) (*listener)(payload);
+  if (listeners.empty()) return;
+  const json value(payload);
+  for (const auto& listener : listeners) (*listener)(value);
 }
 
 }  // namespace tovik::shell

@@ -16,7 +16,7 @@ CommandTable event_commands();
 
 // Hands an event to the listening pages (of every window, or only of the
 // window labelled `target`) and to the native listeners.
-void deliver_event(AppHandle::Core& app, const std::string& event, const nlohmann::json& payload,
+void deliver_event(AppHandle::Core& app, const std::string& event, const nlohmann::ordered_json& payload,
                    const std::optional<std::string>& target);
 
 }  // namespace tovik::shell

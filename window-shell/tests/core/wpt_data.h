@@ -1,5 +1,5 @@
-// Where the tests find the web-platform-tests conformance data (the shared
-// test data beside the source tree, or $TOVIK_SHARED_DIR), and its reader.
+// Where the tests find the web-platform-tests conformance data (the copy in
+// tests/data/wpt of the source tree), and its reader.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,9 +13,7 @@
 namespace tovik::shell::testing {
 
 inline std::string wpt_data_path(const std::string& file) {
-  const char* dir = std::getenv("TOVIK_SHARED_DIR");
-  const std::string shared = dir && *dir ? dir : std::string(TOVIK_SOURCE_DIR) + "/../shared";
-  return shared + "/testdata/wpt/" + file;
+  return std::string(TOVIK_SOURCE_DIR) + "/tests/data/wpt/" + file;
 }
 
 // The data holds a few lone UTF-16 surrogates ("\ud900"), which a browser

@@ -145,6 +145,23 @@ TEST(Args, ReadersGiveTheShellsTexts) {
   }
 }
 
+TEST(Args, TheTextViewReadsTheTextInPlaceWithTheSameTexts) {
+  const Invoke call = call_with(json{{"data", "QUJD"}, {"n", 5}}, "tovik_sornik_chunk");
+  auto view = args::required_text_view(call, "data");
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->data(), std::get<json>(call.payload)["data"].get_ref<const std::string&>().data());
+  for (const char* key : {"n", "absent"}) {
+    auto copied = args::required_text(call, key);
+    auto in_place = args::required_text_view(call, key);
+    ASSERT_FALSE(copied);
+    ASSERT_FALSE(in_place);
+    EXPECT_EQ(in_place.error(), copied.error()) << key;
+  }
+  auto bytes = args::required_text_view(call_with(kBytes, "tovik_sornik_chunk"), "data");
+  ASSERT_FALSE(bytes);
+  EXPECT_EQ(bytes.error(), args::required_text(call_with(kBytes, "tovik_sornik_chunk"), "data").error());
+}
+
 TEST(Args, TextsNameTheCallsCommandAndKey) {
   auto call = call_with(json{{"filename", 3}}, "tovik_update_begin");
   EXPECT_EQ(outcome(args::required_text(call, "filename")),

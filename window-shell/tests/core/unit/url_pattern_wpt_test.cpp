@@ -1,5 +1,5 @@
 // Conformance with the web platform tests of the URL Pattern standard
-// (urlpatterntestdata.json, read from the shared test data). The cases that
+// (urlpatterntestdata.json, copied into tests/data/wpt). The cases that
 // apply are those whose pattern is one constructor string without a base
 // URL: their component pattern strings and errors are checked, and their
 // string inputs are parsed and matched (inputs given as component records are

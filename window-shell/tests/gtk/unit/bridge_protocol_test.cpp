@@ -108,6 +108,15 @@ TEST(PageListeners, DispatchScriptQuotesNameAndPayloadAsJson) {
       << script;
 }
 
+TEST(PageListeners, DispatchScriptKeepsTheKeyOrderOfARecord) {
+  nlohmann::ordered_json record;
+  record["received"] = 1;
+  record["total"] = 200;
+  record["percent"] = 1;
+  std::string script = event_dispatch_script("e", record, {1});
+  EXPECT_NE(script.find("p={\"received\":1,\"total\":200,\"percent\":1},"), std::string::npos) << script;
+}
+
 // The app group's answer to `command` for `app`; nothing when the group has no
 // such command.
 std::optional<json> app_group_answer(const std::string& command, const AppHandle& app) {
