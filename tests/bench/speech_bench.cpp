@@ -1,10 +1,12 @@
 // Speech-call benchmark (reports, asserts nothing): how long one `tts_speak`
-// holds the GUI thread of the real program. The panel page times batches of
-// `tts_speak` calls, each followed by a batch of the cached `tts_available`
-// (the same road through the bridge and the dispatcher with no process
-// started); the difference of the two round trips is the GUI thread's time
-// per call. The speech tool is an `spd-say` that returns at once (/bin/true
-// under that name), so only the shell's own process starts are measured.
+// holds the GUI thread of the real program. The panel page sends a
+// `tts_speak` and, right behind it, the cached `tts_available` (the same road
+// through the bridge and the dispatcher with no process started), which the
+// GUI thread answers only once it is free again; the round trip of that
+// `tts_available`, less the round trip of one sent alone, is the time the
+// speech call held the GUI thread. The page also reports the round trip of
+// `tts_speak` itself. The speech tool is an `spd-say` that returns at once
+// (/bin/true under that name), so only the shell's own work is measured.
 //
 //   speech_bench PROGRAM PKI_DIR [ROUNDS]
 //
@@ -40,21 +42,27 @@ constexpr char kPanelPage[] = R"(<!doctype html><html><head><meta charset=utf-8>
   var rounds = @ROUNDS@, calls = 20;
   while (!window.__TOVIK_SHELL__) await new Promise(function (r) { setTimeout(r, 5); });
   var invoke = window.__TOVIK_SHELL__.core.invoke;
-  async function batch(cmd, args) {
-    var t0 = performance.now();
-    for (var i = 0; i < calls; i++) await invoke(cmd, args);
-    return (performance.now() - t0) / calls;
-  }
   var speak = { text: "hello there", lang: "en-US", rate: 1 };
-  var result = { speak: [], available: [], error: null };
-  try {
-    await invoke("tts_available", {});
-    await batch("tts_speak", speak);
-    await batch("tts_available", {});
-    for (var r = 0; r < rounds; r++) {
-      result.speak.push(await batch("tts_speak", speak));
-      result.available.push(await batch("tts_available", {}));
+  // Mean round trips over a batch: of tts_available sent alone, of
+  // tts_available sent right behind a tts_speak, and of that tts_speak.
+  async function batch() {
+    var alone = 0, behind = 0, spoken = 0;
+    for (var i = 0; i < calls; i++) {
+      var t0 = performance.now();
+      await invoke("tts_available", {});
+      alone += performance.now() - t0;
+      var t1 = performance.now();
+      var said = invoke("tts_speak", speak).then(function () { spoken += performance.now() - t1; });
+      await invoke("tts_available", {});
+      behind += performance.now() - t1;
+      await said;
     }
+    return { alone: alone / calls, behind: behind / calls, speak: spoken / calls };
+  }
+  var result = { rounds: [], error: null };
+  try {
+    await batch();
+    for (var r = 0; r < rounds; r++) result.rounds.push(await batch());
   } catch (e) {
     result.error = String(e);
   }
@@ -134,14 +142,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "speech_bench: a call failed: %s\n", (*report)["error"].dump().c_str());
     return 1;
   }
-  std::vector<double> speak = (*report)["speak"], available = (*report)["available"], blocked;
-  for (std::size_t i = 0; i < speak.size() && i < available.size(); ++i) {
-    blocked.push_back(speak[i] - available[i]);
-    std::printf("round %zu: tts_speak %.2f ms, tts_available %.3f ms, GUI thread per tts_speak %.2f ms\n", i,
-                speak[i], available[i], blocked.back());
+  std::vector<double> speak, alone, blocked;
+  for (const auto& round : (*report)["rounds"]) {
+    speak.push_back(round["speak"]);
+    alone.push_back(round["alone"]);
+    blocked.push_back(round["behind"].get<double>() - alone.back());
+    std::printf("round %zu: tts_speak %.2f ms, tts_available alone %.3f ms, behind tts_speak %.3f ms: "
+                "GUI thread held %.2f ms\n",
+                blocked.size() - 1, speak.back(), alone.back(), round["behind"].get<double>(), blocked.back());
   }
-  std::printf("\nmedians over %zu rounds: tts_speak round trip %.2f ms, tts_available %.3f ms\n", blocked.size(),
-              median(speak), median(available));
-  std::printf("GUI thread blocked per tts_speak: %.2f ms (goal <= 5)\n", median(blocked));
+  std::printf("\nmedians over %zu rounds: tts_speak round trip %.2f ms, tts_available alone %.3f ms\n", blocked.size(),
+              median(speak), median(alone));
+  std::printf("GUI thread held per tts_speak: %.2f ms (goal <= 5)\n", median(blocked));
   return 0;
 }
