@@ -10,7 +10,7 @@
 #include "src/main/startup/program_module.h"
 #include "src/signin/cli_modes.h"
 
-extern "C" __attribute__((visibility("default"))) [[noreturn]] void tovik_module_main(int argc, char** argv) {
+extern "C" [[noreturn]] __attribute__((visibility("default"))) void tovik_module_main(int argc, char** argv) {
   // Built before the mode runs, as in every run of the program.
   const tovik::shell::AppContext context = tovik::app::build_context_on_large_stack();
   const std::vector<std::string> args(argv, argv + argc);

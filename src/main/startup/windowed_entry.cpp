@@ -2,13 +2,14 @@
 // windowed program.
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "src/main/startup/context_thread.h"
 #include "src/main/startup/program_module.h"
 #include "src/main/startup/windowed_main.h"
 
-extern "C" __attribute__((visibility("default"))) [[noreturn]] void tovik_module_main(int argc, char** argv) {
+extern "C" [[noreturn]] __attribute__((visibility("default"))) void tovik_module_main(int argc, char** argv) {
   tovik::shell::AppContext context = tovik::app::build_context_on_large_stack();
   tovik::app::windowed_main(std::move(context), std::vector<std::string>(argv, argv + argc));
 }
