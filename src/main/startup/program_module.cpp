@@ -32,7 +32,10 @@ std::string executable_folder() {
 
 void run_program_module(std::string_view file_name, int argc, char** argv) {
   const std::string path = executable_folder() + std::string(file_name);
-  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Lazy, as the loader binds an executable's libraries at exec: binding
+  // every function of GTK and WebKit at once would cost the splash time. The
+  // modules are linked with no undefined symbols.
+  void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (module == nullptr) {
     const char* reason = ::dlerror();
     cannot_load(path, reason != nullptr ? reason : "unknown reason");
