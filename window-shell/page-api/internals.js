@@ -15,7 +15,11 @@
   var keys = Object.keys;
   var getPrototypeOf = Object.getPrototypeOf;
   var objectPrototype = Object.prototype;
-  var listeners = Object.create(null);
+  var create = Object.create;
+  var PromiseType = Promise;
+  var reject = Promise.reject.bind(Promise);
+  var then = Function.prototype.call.bind(Promise.prototype.then);
+  var listeners = create(null);
   var nextListenerId = 1;
 
   // A reply is "1" followed by the JSON result, or "0" followed by the error
@@ -38,7 +42,8 @@
 
   // Long string arguments of a plain object travel beside its JSON text
   // rather than inside it, which spares both ends escaping and scanning
-  // them. The shell puts them back under their keys.
+  // them: as a list of names and texts, name after text, since the names are
+  // page texts like any other. The shell puts them back under their names.
   var LONG = 65536;
   function longStrings(args) {
     if (args === null || typeof args !== "object" || getPrototypeOf(args) !== objectPrototype ||
@@ -51,7 +56,7 @@
       // arguments go as plain JSON text.
       if (names[i] === "__proto__") return null;
       var value = args[names[i]];
-      if (typeof value === "string" && value.length >= LONG) (found || (found = {}))[names[i]] = value;
+      if (typeof value === "string" && value.length >= LONG) (found || (found = create(null)))[names[i]] = true;
     }
     return found;
   }
@@ -63,9 +68,17 @@
     }
     var long = longStrings(args);
     if (long === null) return { k: key, c: cmd, p: stringify(args === undefined ? {} : args) };
-    var rest = {}, names = keys(args);
-    for (var i = 0; i < names.length; i++) if (!(names[i] in long)) rest[names[i]] = args[names[i]];
-    return { k: key, c: cmd, p: stringify(rest), s: long };
+    var rest = {}, beside = [], names = keys(args);
+    for (var i = 0; i < names.length; i++) {
+      var name = names[i];
+      if (long[name] === true) {
+        beside[beside.length] = name;
+        beside[beside.length] = args[name];
+      } else {
+        rest[name] = args[name];
+      }
+    }
+    return { k: key, c: cmd, p: stringify(rest), s: beside };
   }
 
   // A call fails with plain text, also where the channel or the arguments
@@ -74,12 +87,62 @@
     return typeof e === "string" ? e : String(e && e.message !== undefined ? e.message : e);
   }
 
-  function invoke(cmd, args) {
-    try {
-      return post(message(String(cmd), args)).then(settle, function (e) { throw errorText(e); });
-    } catch (e) {
-      return Promise.reject(errorText(e));
+  // At most this many calls are with the shell at a time. Later ones wait
+  // here, in the page, and go out one by one as answers come back: a page
+  // that calls in a loop fills its own memory, not the shell's queue of
+  // messages, which then still answers everything else (a navigation, the
+  // other windows) at once.
+  // Once a page has been left (kept for going back, or on its way out),
+  // what waits stays here; it goes out if the page is shown again.
+  var MAX_IN_FLIGHT = 64;
+  var inFlight = 0;
+  var firstWaiting = null, lastWaiting = null;
+  var left = false;
+
+  function sendWaiting() {
+    while (!left && inFlight < MAX_IN_FLIGHT && firstWaiting !== null) {
+      var next = firstWaiting;
+      firstWaiting = next.next;
+      if (firstWaiting === null) lastWaiting = null;
+      then(send(next.message), next.resolve, next.reject);
     }
+  }
+
+  function finished() {
+    inFlight--;
+    sendWaiting();
+  }
+
+  window.addEventListener("pagehide", function () { left = true; }, true);
+  window.addEventListener("pageshow", function () { left = false; sendWaiting(); }, true);
+
+  function send(msg) {
+    inFlight++;
+    var sent;
+    try {
+      sent = post(msg);
+    } catch (e) {
+      finished();
+      return reject(errorText(e));
+    }
+    return then(sent, function (reply) { finished(); return settle(reply); },
+                function (e) { finished(); throw errorText(e); });
+  }
+
+  function invoke(cmd, args) {
+    var msg;
+    try {
+      msg = message(String(cmd), args);
+    } catch (e) {
+      return reject(errorText(e));
+    }
+    if (inFlight < MAX_IN_FLIGHT && firstWaiting === null) return send(msg);
+    return new PromiseType(function (resolve, rejectCall) {
+      var entry = { message: msg, resolve: resolve, reject: rejectCall, next: null };
+      if (lastWaiting === null) firstWaiting = entry;
+      else lastWaiting.next = entry;
+      lastWaiting = entry;
+    });
   }
 
   function addListener(handler) {

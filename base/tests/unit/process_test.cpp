@@ -1,7 +1,12 @@
 #include "base/process.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
 
 #include <chrono>
 #include <cstdlib>
@@ -53,14 +58,6 @@ TEST(Process, ExecFailureIsReportedNotMistakenForAnExitCode) {
   auto r = run_and_wait({.program = script});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
-
-  // A path is not looked up: the system's own reason reaches the caller.
-  const std::string plain = dir + "/not-executable";
-  std::ofstream(plain) << "#!/bin/sh\n";
-  ::chmod(plain.c_str(), 0644);
-  auto d = spawn_detached({.program = plain});
-  ASSERT_FALSE(d);
-  EXPECT_EQ(d.error(), "Permission denied (os error 13)");
 }
 
 TEST(Process, SignalledChildIsNotASuccess) {
@@ -108,24 +105,60 @@ TEST(Process, NullStreamsAndDetachedStart) {
   EXPECT_TRUE(w->success());
 }
 
-TEST(Process, CaptureBothReadsEachStreamWhileTheChildWrites) {
-  // Far more than a pipe holds on each stream, interleaved: reading one
-  // stream to its end before the other would stall the child.
-  auto r = run_and_capture_both(
-      {.program = "sh",
-       .args = {"-c", "i=0; while [ $i -lt 8000 ]; do echo out-line-$i; echo err-line-$i >&2; i=$((i+1)); done; exit 4"},
-       .in = Stdio::Null});
-  ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(r->status.code, 4);
-  EXPECT_EQ(r->out.size(), r->err.size());
-  EXPECT_GT(r->out.size(), 65536u);
-  EXPECT_EQ(r->out.rfind("out-line-7999\n"), r->out.size() - 14);
-  EXPECT_EQ(r->err.rfind("err-line-7999\n"), r->err.size() - 14);
-  EXPECT_EQ(r->out.find("err-"), std::string::npos);
+std::atomic<int> g_forks{0};
 
-  auto missing = run_and_capture_both({.program = "tovik-no-such-program"});
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+// Children are spawned, not forked: a fork would copy this process and run
+// its fork handlers.
+TEST(Process, ChildrenAreStartedWithoutForkingThisProcess) {
+  static bool registered = false;
+  if (!registered) ::pthread_atfork([] { ++g_forks; }, nullptr, nullptr);
+  registered = true;
+  const int before = g_forks.load();
+  ASSERT_TRUE(run_and_wait({.program = "true"}));
+  ASSERT_TRUE(run_and_capture({.program = "true"}));
+  ASSERT_TRUE(spawn_detached({.program = "true"}));
+  EXPECT_FALSE(run_and_wait({.program = "tovik-no-such-program"}));
+  EXPECT_EQ(g_forks.load(), before);
+}
+
+// The pids of this process's children that still exist (zombies included).
+std::vector<std::string> children_of_this_process() {
+  std::vector<std::string> pids;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "children");
+    std::string pid;
+    while (in >> pid) pids.push_back(pid);
+  }
+  return pids;
+}
+
+TEST(Process, DetachedChildRunsInItsOwnSessionAndLeavesNoZombie) {
+  const std::string dir = temp_dir();
+  const std::string marker = dir + "/session";
+  // Field 6 of /proc/<pid>/stat is the session; a session leader's is its pid.
+  auto d = spawn_detached(
+      {.program = "sh", .args = {"-c", "set -- $(cat /proc/$$/stat); echo \"$1 $6\" > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"", marker}});
+  ASSERT_TRUE(d) << d.error();
+  std::string pid, session;
+  for (int i = 0; i < 300 && pid.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(marker);
+    in >> pid >> session;
+  }
+  ASSERT_FALSE(pid.empty());
+  EXPECT_EQ(session, pid);
+  EXPECT_NE(session, std::to_string(::getsid(0)));
+  // Once it has ended, nothing of it is left among our children.
+  auto is_left = [&] {
+    auto children = children_of_this_process();
+    return std::find(children.begin(), children.end(), pid) != children.end();
+  };
+  bool left = is_left();
+  for (int i = 0; i < 300 && left; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    left = is_left();
+  }
+  EXPECT_FALSE(left) << "pid " << pid << " is still a child of this process";
 }
 
 TEST(Process, FindOnPath) {

@@ -119,6 +119,28 @@ std::string screen_area_rgb(const ShownWindow& area, const std::string& png_path
   return raw->out;
 }
 
+base::Status close_windows_of(pid_t pid) {
+  const ShownWindows windows = viewable_windows_of(pid);
+  if (windows.empty()) return base::err("no viewable window of process " + std::to_string(pid));
+  auto display = open_display();
+  if (!display) return base::err(display.error());
+  Display* d = display->get();
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  for (const auto& w : windows) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w.id;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(delete_window);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w.id, False, NoEventMask, &event);
+  }
+  XSync(d, False);
+  return {};
+}
+
 base::Status focus_window_of(pid_t pid) {
   const ShownWindow* best = nullptr;
   const ShownWindows windows = viewable_windows_of(pid);

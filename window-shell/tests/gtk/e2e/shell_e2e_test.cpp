@@ -9,6 +9,7 @@
 // copies of this program (--child=<scenario>).
 #include <httplib.h>  // built with OpenSSL (pkg-config cpp-httplib)
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -74,6 +75,30 @@ const char* kFrameProbe = R"(<!doctype html><script>
 })();
 </script>)";
 
+// A page with its own drag-and-drop: a draggable box and a drop zone that
+// records what reaches it (each kind of event once, in order).
+const char* kDragPage = R"(<!doctype html><html><body style="margin:0">
+<div id="from" draggable="true" style="position:absolute;left:20px;top:20px;width:100px;height:60px">drag me</div>
+<div id="to" style="position:absolute;left:200px;top:20px;width:150px;height:150px">drop here</div>
+<script>
+window.__dnd = [];
+function note(what) { if (window.__dnd.indexOf(what) < 0) window.__dnd.push(what); }
+var from = document.getElementById("from"), to = document.getElementById("to");
+from.addEventListener("dragstart", function (e) { e.dataTransfer.setData("text/plain", "moved"); note("dragstart"); });
+from.addEventListener("dragend", function () { note("dragend"); });
+to.addEventListener("dragenter", function (e) { e.preventDefault(); note("dragenter"); });
+to.addEventListener("dragover", function (e) { e.preventDefault(); note("dragover"); });
+to.addEventListener("drop", function (e) {
+  e.preventDefault();
+  var files = e.dataTransfer.files;
+  // A dropped file shows as a file, or as its address where WebKit keeps
+  // the path from the page.
+  note(files.length > 0 ? "drop:file:" + files[0].name
+       : e.dataTransfer.types.indexOf("text/uri-list") >= 0 ? "drop:uri-list"
+       : "drop:" + e.dataTransfer.getData("text/plain"));
+});
+</script></body></html>)";
+
 std::string page_for(const std::string& path) {
   if (path == "/child" || path == "/child.html") return kChild;
   if (path == "/frame-host") return kFrameHost;
@@ -136,7 +161,7 @@ bool start_servers(Servers& servers) {
 // --- the program side: context, handler ---
 
 std::map<std::string, std::string> test_assets() {
-  return {{"/index.html", kPage}, {"/child.html", kChild}, {"/data.bin", binary_asset()}};
+  return {{"/index.html", kPage}, {"/child.html", kChild}, {"/data.bin", binary_asset()}, {"/drag.html", kDragPage}};
 }
 
 AppContext test_context(bool expose_global_api = true) {
@@ -154,7 +179,8 @@ AppContext test_context(bool expose_global_api = true) {
       "plugin:app|bundle_type", "plugin:app|register_listener", "plugin:app|remove_listener",
       "plugin:app|supports_multiple_windows", "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit",
       "plugin:event|emit_to", "plugin:window|inner_size", "plugin:tray|new", "fenu_devtools", "test_echo",
-      "test_fail", "test_async", "test_twice", "test_declined", "test_grants", "test_record", "test_label"});
+      "test_fail", "test_async", "test_twice", "test_declined", "test_grants", "test_record", "test_label",
+      "test_held"});
   context.global_scripts = std::vector<std::string>{page_api_script()};
   RawImage icon;
   icon.width = icon.height = 32;
@@ -163,8 +189,27 @@ AppContext test_context(bool expose_global_api = true) {
   return context;
 }
 
+// Calls of test_held that have not been answered yet, the most at once, and
+// the "n" of each call in the order they arrived (GUI thread only).
+std::atomic<int> g_held{0};
+std::atomic<int> g_most_held{0};
+std::vector<int> g_held_arrivals;
+
 bool test_handler(Invoke&& call) {
   const std::string& command = call.command;
+  if (command == "test_held") {
+    // Answered a little later from another thread, so that calls overlap.
+    g_held_arrivals.push_back(std::get<json>(call.payload).value("n", -1));
+    const int held = ++g_held;
+    for (int most = g_most_held.load(); held > most && !g_most_held.compare_exchange_weak(most, held);) {
+    }
+    std::thread([resolver = call.resolver]() {
+      std::this_thread::sleep_for(5ms);
+      --g_held;
+      resolver.resolve(true);
+    }).detach();
+    return true;
+  }
   if (command == "test_echo") {
     if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&call.payload)) {
       call.resolver.resolve(json{{"bytes", *bytes}});
@@ -369,6 +414,87 @@ TEST(Invoke, RoundTripsValuesErrorsAndBytes) {
   EXPECT_EQ(invoke(*window, "test_async"), ok("late"));
   EXPECT_EQ(invoke(*window, "test_twice"), ok(1));
   EXPECT_EQ(invoke(*window, "test_label"), ok("main"));
+  close_and_wait(*window);
+}
+
+TEST(Invoke, DeeplyNestedArgumentsAreRefusedBeforeTheCallRuns) {
+  auto window = open("main", WebContent::app("index.html"), local_address("index.html"));
+  ASSERT_TRUE(window);
+  ASSERT_EQ(js(*window, R"(
+    window.__deep = 0;
+    await window.__TOVIK_SHELL__.event.listen("tovik://deep", function () { window.__deep++; });
+    window.__nested = function (depth) { var v = 0; for (var i = 0; i < depth; i++) v = [v]; return v; };
+    return true;)"),
+            true);
+  // The arguments themselves are the first level.
+  EXPECT_EQ(js(*window, R"(
+    var back = await window.__TOVIK_SHELL__.core.invoke("test_echo", window.__nested(512));
+    return JSON.stringify(back) === JSON.stringify(window.__nested(512));)"),
+            true);
+  EXPECT_EQ(invoke(*window, "test_echo", "window.__nested(513)"), refused("invalid IPC message"));
+  // An emit whose payload would be written back to the listener level by
+  // level never gets that far.
+  for (int depth : {600, 12000, 30000}) {
+    EXPECT_EQ(invoke(*window, "plugin:event|emit",
+                     "{event: 'tovik://deep', payload: window.__nested(" + std::to_string(depth) + ")}"),
+              refused("invalid IPC message"))
+        << depth;
+  }
+  EXPECT_EQ(invoke(*window, "plugin:event|emit", "{event: 'tovik://deep', payload: window.__nested(500)}"),
+            ok(nullptr));
+  ASSERT_TRUE(eventually([&] { return js(*window, "return window.__deep;") == 1; }));
+  close_and_wait(*window);
+}
+
+TEST(Invoke, LoneSurrogatesFromThePageBecomeReplacementCharacters) {
+  auto window = open("main", WebContent::app("index.html"), local_address("index.html"));
+  ASSERT_TRUE(window);
+  // The name that is checked is the whole name: it is no command's.
+  EXPECT_EQ(invoke(*window, "test_echo", "{}").value("ok", json()), json::object());
+  EXPECT_EQ(js(*window, R"(
+    try { await window.__TOVIK_SHELL__.core.invoke("test_echo\ud800ANY", {}); return "ran"; }
+    catch (e) { return e; })"),
+            "Command test_echo\xEF\xBF\xBD" "ANY not allowed by ACL");
+  // Short strings inside the JSON text and long ones beside it, in values
+  // and in keys, arrive whole.
+  EXPECT_EQ(js(*window, R"(
+    var long = "x".repeat(70000);
+    var sent = { short: "a\ud800b\udc00", pair: "\ud83d\ude00", long: long + "\ud800tail" };
+    sent["k\udbff"] = long + "\udfff";
+    sent.list = ["\ude00"];
+    var back = await window.__TOVIK_SHELL__.core.invoke("test_echo", sent);
+    return [back.short === "a\ufffdb\ufffd", back.pair === "\ud83d\ude00", back.long === long + "\ufffdtail",
+            back["k\ufffd"] === long + "\ufffd", back.list[0] === "\ufffd"];)"),
+            json({true, true, true, true, true}));
+  close_and_wait(*window);
+}
+
+TEST(Invoke, APageHasAtMost64CallsWithTheShellAtATime) {
+  auto window = open("main", WebContent::app("index.html"), local_address("index.html"));
+  ASSERT_TRUE(window);
+  g_most_held = 0;
+  g_held_arrivals.clear();
+  // Calls made in a loop wait in the page and go out in the order made;
+  // every one is answered.
+  EXPECT_EQ(js(*window, R"(
+    var calls = [];
+    for (var i = 0; i < 1000; i++) calls.push(window.__TOVIK_SHELL__.core.invoke("test_held", { n: i }));
+    var answers = await Promise.all(calls);
+    return answers.length === 1000 && answers.every(function (a) { return a === true; });)"),
+            true);
+  std::vector<int> made(1000);
+  for (int i = 0; i < 1000; ++i) made[i] = i;
+  EXPECT_EQ(g_held_arrivals, made);
+  EXPECT_LE(g_most_held.load(), 64);
+  EXPECT_GE(g_most_held.load(), 2);
+  EXPECT_EQ(g_held.load(), 0);
+  // Failed calls make room too.
+  EXPECT_EQ(js(*window, R"(
+    var failed = [];
+    for (var i = 0; i < 200; i++) failed.push(window.__TOVIK_SHELL__.core.invoke("test_unknown", {}).catch(String));
+    failed = await Promise.all(failed);
+    return [failed.length, await window.__TOVIK_SHELL__.core.invoke("test_held", {})];)"),
+            json({200, true}));
   close_and_wait(*window);
 }
 
@@ -661,7 +787,7 @@ TEST(Window, BuilderOptionsAndOperations) {
   EXPECT_FALSE(seen.decorated);
   EXPECT_TRUE(seen.skip_taskbar);
   EXPECT_FALSE(seen.accept_focus);
-  EXPECT_FALSE(seen.drop_target);
+  EXPECT_TRUE(seen.drop_target);  // handling off: the shell takes no drops, the page still does
   EXPECT_TRUE(seen.icon);
   EXPECT_EQ(seen.width, 640);
   EXPECT_EQ(seen.height, 400);
@@ -687,7 +813,7 @@ TEST(Window, BuilderOptionsAndOperations) {
   EXPECT_TRUE(window->url());
   close_and_wait(*window);
 
-  // Drag-and-drop handling stays on by default.
+  // Drag-and-drop stays on by default.
   auto plain = open("main", WebContent::app("index.html"), local_address("index.html"));
   ASSERT_TRUE(plain);
   bool drop_target = false;
@@ -697,6 +823,95 @@ TEST(Window, BuilderOptionsAndOperations) {
   ASSERT_TRUE(plain->url());
   EXPECT_TRUE(drop_target);
   close_and_wait(*plain);
+}
+
+// Drags with the X server's test pointer from `from` to `to` (screen
+// coordinates): presses, moves in small steps and releases.
+void drag_with_xdotool(std::pair<int, int> from, std::pair<int, int> to) {
+  std::vector<std::string> args;
+  auto move = [&](int x, int y) {
+    for (std::string arg : {std::string("mousemove"), std::to_string(x), std::to_string(y), std::string("sleep"),
+                            std::string("0.15")}) {
+      args.push_back(arg);
+    }
+  };
+  move(from.first, from.second);
+  args.insert(args.end(), {"mousedown", "1", "sleep", "0.15"});
+  for (int step = 1; step <= 3; ++step) move(from.first + 10 * step, from.second + 5 * step);
+  for (int step = 0; step <= 3; ++step) move(to.first + 5 * step, to.second + 5 * step);
+  args.insert(args.end(), {"mouseup", "1", "sleep", "0.15"});
+  auto ran = base::run_and_wait({.program = "xdotool", .args = args});
+  ASSERT_TRUE(ran && ran->success()) << (ran ? "xdotool failed" : ran.error());
+}
+
+std::string g_dragged_file_uri;
+
+void offer_dragged_file(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
+  gchar* uris[] = {g_dragged_file_uri.data(), nullptr};
+  gtk_selection_data_set_uris(data, uris);
+}
+
+// The screen position of a point of a widget's window.
+std::pair<int, int> on_screen(GtkWidget* widget, int x, int y) {
+  int left = 0, top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &left, &top);
+  return {left + x, top + y};
+}
+
+// With its drag-and-drop handling off the shell takes no drops itself: the
+// page's own drag-and-drop and its drop of files work as in a browser.
+TEST(Window, PageDragAndDropWorksWithTheShellsHandlingOff) {
+  ASSERT_TRUE(base::find_on_path("xdotool")) << "xdotool is missing; scripts/setup installs it";
+  WindowOptions options = options_for("main", WebContent::app("drag.html"));
+  options.drag_and_drop = false;
+  auto window = g_app->create_window(options);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(wait_for_page(*window, local_address("drag.html")));
+  const std::string dropped = ::testing::TempDir() + "dropped.txt";
+  std::ofstream(dropped) << "x";
+  g_dragged_file_uri = "file://" + dropped;
+  // Beside it, a window of another program's kind that offers a file.
+  std::pair<int, int> page_box, page_zone, file_box;
+  GtkWidget* source = nullptr;
+  ASSERT_TRUE(window->with_webview([&](NativeWebView*) {
+    source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_move(GTK_WINDOW(source), 700, 0);
+    gtk_window_set_default_size(GTK_WINDOW(source), 200, 200);
+    GtkWidget* box = gtk_event_box_new();
+    gtk_container_add(GTK_CONTAINER(source), box);
+    GtkTargetEntry uri_list{const_cast<char*>("text/uri-list"), 0, 0};
+    gtk_drag_source_set(box, GDK_BUTTON1_MASK, &uri_list, 1, GDK_ACTION_COPY);
+    g_signal_connect(box, "drag-data-get", G_CALLBACK(offer_dragged_file), nullptr);
+    gtk_widget_show_all(source);
+  }));
+  ASSERT_TRUE(eventually([&] {
+    bool mapped = false;
+    EXPECT_TRUE(window->with_webview([&](NativeWebView* webview) {
+      mapped = gtk_widget_get_mapped(source) && gtk_widget_get_mapped(GTK_WIDGET(webview));
+      if (!mapped) return;
+      page_box = on_screen(GTK_WIDGET(webview), 50, 40);
+      page_zone = on_screen(GTK_WIDGET(webview), 260, 80);
+      file_box = on_screen(source, 100, 100);
+    }));
+    return window->url() && mapped;  // url() waits for the look above
+  }));
+  auto seen = [&] { return js(*window, "return window.__dnd;"); };
+
+  drag_with_xdotool(page_box, page_zone);
+  EXPECT_TRUE(eventually([&] { return seen().size() >= 5; }));
+  EXPECT_EQ(seen(), json({"dragstart", "dragenter", "dragover", "drop:moved", "dragend"}));
+
+  ASSERT_EQ(js(*window, "window.__dnd = []; return true;"), true);
+  drag_with_xdotool(file_box, page_zone);
+  EXPECT_TRUE(eventually([&] { return seen().size() >= 3; }));
+  const json file_drop = seen();
+  ASSERT_EQ(file_drop.size(), 3u) << file_drop;
+  EXPECT_EQ(file_drop[0], "dragenter");
+  EXPECT_EQ(file_drop[1], "dragover");
+  EXPECT_THAT(file_drop[2].get<std::string>(), ::testing::AnyOf("drop:file:dropped.txt", "drop:uri-list"));
+
+  ASSERT_TRUE(window->with_webview([source](NativeWebView*) { gtk_widget_destroy(source); }));
+  close_and_wait(*window);
 }
 
 TEST(Window, EventListenerHearsFocusAndClose) {
