@@ -4,6 +4,19 @@
 
 namespace tovik::shell {
 
+CallText split_call_text(std::string_view text, std::size_t key_size) {
+  CallText call;
+  call.key = text.substr(0, key_size);
+  if (text.size() < key_size) return call;
+  const std::string_view rest = text.substr(key_size);
+  const std::size_t end = rest.find('\0');
+  if (end == std::string_view::npos) return call;
+  call.split = true;
+  call.json = rest.substr(0, end);
+  call.command = rest.substr(end + 1);
+  return call;
+}
+
 CallOrigin call_origin_of(std::string_view address) {
   auto url = Url::parse(address);
   if (!url) return {CallOrigin::Kind::Remote, std::nullopt};

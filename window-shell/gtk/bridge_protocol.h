@@ -18,6 +18,18 @@ inline constexpr std::string_view kAssetHost = "localhost";
 // The script message handler the internal interface posts to.
 inline constexpr const char* kIpcHandlerName = "tovikIpc";
 
+// A call as the internal interface sends it in one string: the call key,
+// the JSON text of the arguments, a NUL and the command name. JSON text never
+// holds a raw NUL (JSON.stringify escapes it), so the parts split without any
+// escaping, whatever the command name holds.
+struct CallText {
+  std::string_view key;  // the first `key_size` bytes, or the whole text when shorter
+  bool split = false;    // false when no NUL follows the key: no JSON text, no command
+  std::string_view json;
+  std::string_view command;
+};
+CallText split_call_text(std::string_view text, std::size_t key_size);
+
 // Local for the shell's own scheme and host, else Remote with the parsed
 // address (none when the address does not parse, which no Remote grant admits).
 CallOrigin call_origin_of(std::string_view address);

@@ -5,6 +5,7 @@
 #include "base/utf8.h"
 #include "window-shell/core/page_json.h"
 #include "window-shell/gtk/bridge_protocol.h"
+#include "window-shell/gtk/calling_document.h"
 #include "window-shell/gtk/ipc_key.h"
 #include "window-shell/gtk/shell_commands.h"
 #include "window-shell/gtk/shell_records.h"
@@ -110,24 +111,12 @@ std::optional<Payload> payload_property(JSCValue* object) {
   return Payload(std::move(*json));
 }
 
-// The address of the document a call comes from. During a load the web view
-// reports the requested address as soon as the load is asked for, while the
-// page that is leaving may still call; it keeps its own address (and so its
-// own grants) until the new document is committed. Outside a load the current
-// address also follows the page's own same-document moves.
-std::string calling_document_address(const WebviewWindow::Record& record) {
-  if (record.webview == nullptr) return {};
-  if (webkit_web_view_is_loading(record.webview)) return record.committed_address;
-  const char* address = webkit_web_view_get_uri(record.webview);
-  return address != nullptr ? address : "";
-}
-
 // Checks and routes one call whose key has been verified.
 void dispatch_call(const RecordRef& record, std::string command, Payload payload, Resolver resolver) {
   AppHandle::Core& app = *record->app;
   app.gui->require_gui_thread("dispatch_call");
   std::string document_url = calling_document_address(*record);
-  CallOrigin origin = call_origin_of(document_url);
+  const CallOrigin& origin = calling_origin(*record, document_url);
   // Every web view is its window's only one, so both labels are the window's.
   auto grants = check_access(app.context.access, command, record->label, record->label, origin);
   if (!grants) {
@@ -156,6 +145,17 @@ void dispatch_call(const RecordRef& record, std::string command, Payload payload
   if (!took) resolver.reject(command_not_found_text(key));
 }
 
+// A call that came as one string (split_call_text()).
+void dispatch_call_text(const RecordRef& record, JSCValue* message, Resolver resolver) {
+  const std::string text = utf8_of(message);
+  const CallText call = split_call_text(text, record->ipc_key.size());
+  // Refused before anything else, as in on_script_message().
+  if (!same_key(call.key, record->ipc_key)) return resolver.reject("IPC call refused");
+  auto json = call.split ? parse_page_json(call.json) : std::nullopt;
+  if (!json) return resolver.reject("invalid IPC message");
+  dispatch_call(record, std::string(call.command), Payload(std::move(*json)), std::move(resolver));
+}
+
 }  // namespace
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -163,6 +163,10 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
   const RecordRef& record = *static_cast<RecordRef*>(data);
   auto state = std::make_shared<Resolver::State>(record->app->gui, reply, jsc_value_get_context(message));
   Resolver resolver(state);
+  if (record->alive.load() && jsc_value_is_string(message)) {
+    dispatch_call_text(record, message, std::move(resolver));
+    return TRUE;
+  }
   if (!record->alive.load() || !jsc_value_is_object(message)) {
     resolver.reject("invalid IPC message");
     return TRUE;

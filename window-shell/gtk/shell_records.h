@@ -69,6 +69,10 @@ struct WebviewWindow::Record {
   // the web view may already report the requested address, yet the calls
   // still come from the old document until the new one is committed.
   std::string committed_address;
+  // The calling document's address as last parsed, and its origin
+  // (calling_document.h).
+  std::string calling_origin_address;
+  std::optional<CallOrigin> calling_origin;
 };
 
 struct Resolver::State {

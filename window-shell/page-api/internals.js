@@ -61,13 +61,18 @@
     return found;
   }
 
+  // A call travels as one string, the key, the JSON text of the arguments, a
+  // NUL and the command name: JSON text holds no raw NUL, so the shell splits
+  // it without any escaping, and one string crosses to the shell faster than
+  // an object it reads property by property. Bytes, and long strings that
+  // travel beside the JSON text, go in an object.
   function message(cmd, args) {
     if (args instanceof ArrayBuffer) return { k: key, c: cmd, b: latin1(new Uint8Array(args)) };
     if (isView(args)) {
       return { k: key, c: cmd, b: latin1(new Uint8Array(args.buffer, args.byteOffset, args.byteLength)) };
     }
     var long = longStrings(args);
-    if (long === null) return { k: key, c: cmd, p: stringify(args === undefined ? {} : args) };
+    if (long === null) return key + stringify(args === undefined ? {} : args) + "\u0000" + cmd;
     var rest = {}, beside = [], names = keys(args);
     for (var i = 0; i < names.length; i++) {
       var name = names[i];

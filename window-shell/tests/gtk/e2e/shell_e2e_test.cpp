@@ -65,7 +65,9 @@ const char* kFrameProbe = R"(<!doctype html><script>
   if (h) {
     var tries = [{ k: "", c: "test_record", p: "{}" },
                  { k: "00000000000000000000000000000000", c: "test_record", p: "{}" },
-                 { c: "test_record", p: "{}" }];
+                 { c: "test_record", p: "{}" },
+                 "00000000000000000000000000000000{}\u0000test_record",
+                 "{}\u0000test_record"];
     for (var i = 0; i < tries.length; i++) {
       try { r.replies.push(String(await h.postMessage(tries[i]))); }
       catch (e) { r.replies.push("rejected:" + e); }
@@ -578,7 +580,8 @@ TEST(Access, InnerFrameOfAnotherOriginCannotInvoke) {
   EXPECT_EQ(probe["parent"], "blocked");
   // The frame does reach the message handler, so the key is what stops it.
   EXPECT_EQ(probe["handler"], "object");
-  EXPECT_EQ(probe["replies"], json({"0IPC call refused", "0IPC call refused", "0IPC call refused"}));
+  EXPECT_EQ(probe["replies"], json({"0IPC call refused", "0IPC call refused", "0IPC call refused",
+                                    "0IPC call refused", "0IPC call refused"}));
   EXPECT_EQ(g_recorded.load(), 0);
   // The top frame itself may call the same command.
   EXPECT_EQ(invoke(*window, "test_record"), ok(1));

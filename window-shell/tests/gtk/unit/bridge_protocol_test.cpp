@@ -37,6 +37,31 @@ TEST(CallOrigin, LocalOnlyForTheAppSchemeAndHost) {
   EXPECT_FALSE(call_origin_of("not a url").url);
 }
 
+TEST(CallText, SplitsAtTheKeyLengthAndTheFirstNulWhateverTheCommandHolds) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::string key, json, command;
+    bool split;
+  };
+  const Case cases[] = {
+      {"abcd{\"n\":1}\0tts_speak"s, "abcd", "{\"n\":1}", "tts_speak", true},
+      // Only the first NUL ends the JSON text; the command keeps the rest.
+      {"abcd{}\0a\0b"s, "abcd", "{}", "a\0b"s, true},
+      {"abcd\0"s, "abcd", "", "", true},
+      {"abcd{\"t\":\"\\u0000\"}\0c"s, "abcd", "{\"t\":\"\\u0000\"}", "c", true},
+      {"abcd{}", "abcd", "", "", false},
+      {"ab", "ab", "", "", false},
+  };
+  for (const auto& c : cases) {
+    auto call = split_call_text(c.text, 4);
+    EXPECT_EQ(call.key, c.key) << c.text;
+    EXPECT_EQ(call.split, c.split) << c.text;
+    EXPECT_EQ(call.json, c.json) << c.text;
+    EXPECT_EQ(call.command, c.command) << c.text;
+  }
+}
+
 TEST(Replies, CarryTheValueOrThePlainErrorText) {
   EXPECT_EQ(success_reply(json{{"a", 1}}), R"(1{"a":1})");
   EXPECT_EQ(success_reply(nullptr), "1null");
