@@ -1,6 +1,7 @@
 #include "base/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
@@ -66,7 +67,7 @@ struct SpawnSetup {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
 
-  SpawnSetup(const Command& command, int stdout_pipe, bool new_session) {
+  SpawnSetup(const Command& command, int stdout_pipe, int stderr_pipe, bool new_session) {
     posix_spawn_file_actions_init(&actions);
     if (command.in == Stdio::Null) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (stdout_pipe >= 0) {
@@ -74,7 +75,11 @@ struct SpawnSetup {
     } else if (command.out == Stdio::Null) {
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     }
-    if (command.err == Stdio::Null) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (stderr_pipe >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, stderr_pipe, 2);
+    } else if (command.err == Stdio::Null) {
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
 
     posix_spawnattr_init(&attr);
     sigset_t none;
@@ -98,15 +103,22 @@ struct SpawnSetup {
 
 // Starts the child with posix_spawn(), which neither copies this process
 // (it may be large and run many threads) nor runs fork handlers; exec
-// failures come back as the call's own error. `stdout_pipe` is the write end
-// for the child's standard output, or -1.
-Result<pid_t> start(const Command& command, int stdout_pipe, bool new_session = false) {
-  auto path = find_on_path(command.program);
-  if (!path) return err(os_error_text(ENOENT));
+// failures come back as the call's own error. `stdout_pipe` and
+// `stderr_pipe` are the write ends for the child's standard output and
+// error, or -1.
+Result<pid_t> start(const Command& command, int stdout_pipe, int stderr_pipe = -1, bool new_session = false) {
+  std::string path = command.program;
+  // A path is started as it is, so that the system says what is wrong with
+  // it (not executable, on a mount without execution, ...).
+  if (command.program.find('/') == std::string::npos) {
+    auto found = find_on_path(command.program);
+    if (!found) return err(os_error_text(ENOENT));
+    path = *found;
+  }
   Vectors vectors(command);
-  SpawnSetup setup(command, stdout_pipe, new_session);
+  SpawnSetup setup(command, stdout_pipe, stderr_pipe, new_session);
   pid_t pid = -1;
-  const int rc = ::posix_spawn(&pid, path->c_str(), &setup.actions, &setup.attr, vectors.argv.data(),
+  const int rc = ::posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attr, vectors.argv.data(),
                                vectors.environment());
   if (rc != 0) return err(os_error_text(rc));
   return pid;
@@ -156,6 +168,36 @@ Result<Reaper*> start_reaper() {
   return reaper.release();
 }
 
+// Reads the two pipes until both reach their end, whichever has data first.
+// Nothing on failure, with the errno in `error`.
+bool read_both_to_end(int out_fd, std::string& out, int err_fd, std::string& err_text, int& error) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&out, &err_text};
+  char buffer[4096];
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n < 0) {
+        error = errno;
+        return false;
+      }
+      if (n == 0) {
+        fds[i].fd = -1;  // poll() skips negative descriptors
+        continue;
+      }
+      sinks[i]->append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> find_on_path(const std::string& program) {
@@ -183,7 +225,7 @@ Status spawn_detached(const Command& command) {
   // terminal; the reaper takes its exit status, so it never stays a zombie.
   auto reaper = start_reaper();
   if (!reaper) return err(reaper.error());
-  auto pid = start(command, -1, /*new_session=*/true);
+  auto pid = start(command, -1, -1, /*new_session=*/true);
   (*reaper)->pid = pid ? *pid : 0;
   ::sem_post(&(*reaper)->ready);
   if (!pid) return err(pid.error());
@@ -209,6 +251,38 @@ Result<Captured> run_and_capture(const Command& command) {
   read_to_end(out[0], captured.out);
   ::close(out[0]);
   auto status = wait_for(*pid);
+  if (!status) return err(status.error());
+  captured.status = *status;
+  return captured;
+}
+
+Result<Captured> run_and_capture_both(const Command& command) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return err(os_error_text(errno));
+  int errs[2];
+  if (::pipe2(errs, O_CLOEXEC) != 0) {
+    const int e = errno;
+    ::close(out[0]);
+    ::close(out[1]);
+    return err(os_error_text(e));
+  }
+  auto pid = start(command, out[1], errs[1]);
+  ::close(out[1]);
+  ::close(errs[1]);
+  if (!pid) {
+    ::close(out[0]);
+    ::close(errs[0]);
+    return err(pid.error());
+  }
+  Captured captured;
+  int read_error = 0;
+  const bool read = read_both_to_end(out[0], captured.out, errs[0], captured.err, read_error);
+  ::close(out[0]);
+  ::close(errs[0]);
+  // Waited for even when reading failed, so that the child is never left
+  // as a zombie.
+  auto status = wait_for(*pid);
+  if (!read) return err(os_error_text(read_error));
   if (!status) return err(status.error());
   captured.status = *status;
   return captured;

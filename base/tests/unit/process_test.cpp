@@ -58,6 +58,14 @@ TEST(Process, ExecFailureIsReportedNotMistakenForAnExitCode) {
   auto r = run_and_wait({.program = script});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
+
+  // A path is not looked up: the system's own reason reaches the caller.
+  const std::string plain = dir + "/not-executable";
+  std::ofstream(plain) << "#!/bin/sh\n";
+  ::chmod(plain.c_str(), 0644);
+  auto d = spawn_detached({.program = plain});
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), "Permission denied (os error 13)");
 }
 
 TEST(Process, SignalledChildIsNotASuccess) {
@@ -159,6 +167,26 @@ TEST(Process, DetachedChildRunsInItsOwnSessionAndLeavesNoZombie) {
     left = is_left();
   }
   EXPECT_FALSE(left) << "pid " << pid << " is still a child of this process";
+}
+
+TEST(Process, CaptureBothReadsEachStreamWhileTheChildWrites) {
+  // Far more than a pipe holds on each stream, interleaved: reading one
+  // stream to its end before the other would stall the child.
+  auto r = run_and_capture_both(
+      {.program = "sh",
+       .args = {"-c", "i=0; while [ $i -lt 8000 ]; do echo out-line-$i; echo err-line-$i >&2; i=$((i+1)); done; exit 4"},
+       .in = Stdio::Null});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->status.code, 4);
+  EXPECT_EQ(r->out.size(), r->err.size());
+  EXPECT_GT(r->out.size(), 65536u);
+  EXPECT_EQ(r->out.rfind("out-line-7999\n"), r->out.size() - 14);
+  EXPECT_EQ(r->err.rfind("err-line-7999\n"), r->err.size() - 14);
+  EXPECT_EQ(r->out.find("err-"), std::string::npos);
+
+  auto missing = run_and_capture_both({.program = "tovik-no-such-program"});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
 }
 
 TEST(Process, FindOnPath) {
