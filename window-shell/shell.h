@@ -251,6 +251,7 @@ base::Result<std::optional<std::string>> optional_text(const Invoke& call, std::
 base::Result<std::optional<float>> optional_f32(const Invoke& call, std::string_view key);
 base::Result<std::optional<double>> optional_f64(const Invoke& call, std::string_view key);
 base::Result<std::optional<std::uint64_t>> optional_u64(const Invoke& call, std::string_view key);
+base::Result<double> required_f64(const Invoke& call, std::string_view key);
 base::Result<std::uint32_t> required_u32(const Invoke& call, std::string_view key);
 base::Result<std::uint64_t> required_u64(const Invoke& call, std::string_view key);
 base::Result<std::optional<std::uint32_t>> optional_u32(const Invoke& call, std::string_view key);

@@ -68,6 +68,10 @@ base::Result<std::string> required_text(const Invoke& call, std::string_view key
   return required_value<std::string>(call, key, json_reader::read_string);
 }
 
+base::Result<double> required_f64(const Invoke& call, std::string_view key) {
+  return required_value<double>(call, key, json_reader::read_f64);
+}
+
 base::Result<std::uint32_t> required_u32(const Invoke& call, std::string_view key) {
   return required_value<std::uint32_t>(call, key, json_reader::read_u32);
 }

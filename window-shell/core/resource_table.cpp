@@ -12,7 +12,7 @@ std::string not_found(ResourceId rid) { return "resource id " + std::to_string(r
 
 base::Result<ResourceId> ResourceTable::add(std::shared_ptr<Resource> resource) {
   std::size_t footprint = resource->footprint();
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   if (entries_.size() >= limits_.max_count) {
     return base::err("too many resources: the application holds at most " + std::to_string(limits_.max_count) +
                      "; close some first");
@@ -30,7 +30,7 @@ base::Result<ResourceId> ResourceTable::add(std::shared_ptr<Resource> resource) 
 }
 
 base::Result<std::shared_ptr<Resource>> ResourceTable::get(ResourceId rid) const {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   auto it = entries_.find(rid);
   if (it == entries_.end()) return base::err(not_found(rid));
   return it->second.resource;
@@ -38,7 +38,7 @@ base::Result<std::shared_ptr<Resource>> ResourceTable::get(ResourceId rid) const
 
 base::Status ResourceTable::close(ResourceId rid) {
   std::shared_ptr<Resource> released;  // freed after the lock is let go
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   auto it = entries_.find(rid);
   if (it == entries_.end()) return base::err(not_found(rid));
   released = std::move(it->second.resource);
@@ -48,7 +48,7 @@ base::Status ResourceTable::close(ResourceId rid) {
 }
 
 std::optional<ResourceId> ResourceTable::id_of(const Resource* resource) const {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   for (const auto& [rid, entry] : entries_) {
     if (entry.resource.get() == resource) return rid;
   }
@@ -56,17 +56,17 @@ std::optional<ResourceId> ResourceTable::id_of(const Resource* resource) const {
 }
 
 std::size_t ResourceTable::size() const {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   return entries_.size();
 }
 
 std::size_t ResourceTable::bytes() const {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   return bytes_;
 }
 
 std::size_t ResourceTable::bytes_left() const {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   return limits_.max_bytes - bytes_;
 }
 

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/mutex.h"
 #include "base/result.h"
 
 namespace tovik::shell {
@@ -68,10 +68,10 @@ class ResourceTable {
     std::size_t footprint;
   };
   const Limits limits_;
-  mutable std::mutex mutex_;
-  std::map<ResourceId, Entry> entries_;  // guarded by mutex_
-  std::uint64_t next_ = 1;               // guarded by mutex_
-  std::size_t bytes_ = 0;                // guarded by mutex_
+  mutable base::Mutex mutex_;
+  std::map<ResourceId, Entry> entries_ GUARDED_BY(mutex_);
+  std::uint64_t next_ GUARDED_BY(mutex_) = 1;
+  std::size_t bytes_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace tovik::shell
