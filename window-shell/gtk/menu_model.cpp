@@ -182,12 +182,12 @@ base::Status MenuNode::insert(std::size_t position, const std::vector<std::share
   for (std::size_t i = 0; i < items.size(); ++i) {
     const auto& item = items[i];
     if (item->kind_ == MenuKind::Menu) return base::err(std::string("a menu cannot be an item of another menu"));
+    for (auto up = shared_from_this(); up != nullptr; up = up->parent_.lock()) {
+      if (up == item) return base::err(std::string("a submenu cannot be put inside itself"));
+    }
     bool twice = std::find(items.begin(), items.begin() + std::ptrdiff_t(i), item) != items.begin() + std::ptrdiff_t(i);
     if (!item->parent_.expired() || twice) {
       return base::err("menu item `" + item->id() + "` is already in a menu; remove it there first");
-    }
-    for (const MenuNode* up = this; up != nullptr; up = up->parent_.lock().get()) {
-      if (up == item.get()) return base::err(std::string("a submenu cannot be put inside itself"));
     }
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -392,9 +392,9 @@ base::Status popup_menu(WebviewWindow::Record& window, const std::shared_ptr<Men
   if (gdk == nullptr || !gtk_widget_get_visible(window.window)) {
     return base::err("window `" + window.label + "` is not shown");
   }
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window.window));
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
   if (!at) {
-    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window.window));
-    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
     double x = 0, y = 0;
     if (pointer != nullptr) gdk_window_get_device_position_double(gdk, pointer, &x, &y, nullptr);
     at.emplace(x, y);
@@ -405,8 +405,8 @@ base::Status popup_menu(WebviewWindow::Record& window, const std::shared_ptr<Men
   g_object_set_data_full(G_OBJECT(popup), "tovik-menu", new std::shared_ptr<MenuNode>(menu),
                          [](gpointer data) { delete static_cast<std::shared_ptr<MenuNode>*>(data); });
   gtk_menu_attach_to_widget(GTK_MENU(popup), window.window, nullptr);
-  // Gone once it closes, after the chosen item (if any) has been activated.
-  g_signal_connect(popup, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {
+  // Gone once it is hidden, after the chosen item (if any) has been activated.
+  g_signal_connect(popup, "hide", G_CALLBACK(+[](GtkWidget* shell, gpointer) {
                      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE,
                                      [](gpointer data) -> gboolean {
                                        gtk_widget_destroy(GTK_WIDGET(data));
@@ -415,8 +415,16 @@ base::Status popup_menu(WebviewWindow::Record& window, const std::shared_ptr<Men
                                      g_object_ref(shell), g_object_unref);
                    }),
                    nullptr);
+  // GTK takes its grab for the popup from the event that asked for it; a
+  // page's call has none, so it gets one of the pointer, now.
+  GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);
+  trigger->button.window = GDK_WINDOW(g_object_ref(gdk));
+  trigger->button.time = GDK_CURRENT_TIME;
+  trigger->button.button = 1;
+  if (pointer != nullptr) gdk_event_set_device(trigger, pointer);
   GdkRectangle rect{int(at->first), int(at->second), 1, 1};
-  gtk_menu_popup_at_rect(GTK_MENU(popup), gdk, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  gtk_menu_popup_at_rect(GTK_MENU(popup), gdk, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+  gdk_event_free(trigger);
   return {};
 }
 
