@@ -23,6 +23,7 @@
 
 namespace tovik::shell {
 
+class MenuNode;
 struct WindowMenu;
 
 struct AppHandle::Core {
@@ -36,6 +37,8 @@ struct AppHandle::Core {
   ResourceTable resources;
   // How many menus and menu items are alive, in the table or inside menus.
   const std::shared_ptr<std::atomic<std::size_t>> menu_nodes = std::make_shared<std::atomic<std::size_t>>(0);
+  // GUI thread. The menu bar of every window, also of those built later.
+  std::shared_ptr<MenuNode> app_menu;
 
   base::Mutex state_mutex;
   std::map<std::type_index, std::shared_ptr<void>> states GUARDED_BY(state_mutex);

@@ -9,6 +9,7 @@
 #include "window-shell/gtk/init_scripts.h"
 #include "window-shell/gtk/ipc_bridge.h"
 #include "window-shell/gtk/ipc_key.h"
+#include "window-shell/gtk/menu_model.h"
 #include "window-shell/gtk/shell_records.h"
 
 namespace tovik::shell {
@@ -207,6 +208,7 @@ base::Result<WebviewWindow> build_window(const std::shared_ptr<AppHandle::Core>&
   std::string address = options.content.kind == WebContent::Kind::App ? app_address(options.content.location)
                                                                       : options.content.location;
   webkit_web_view_load_uri(webview, address.c_str());
+  if (app->app_menu) set_window_menu(*record, app->app_menu);
   if (options.visible) gtk_widget_show(window);
   return WebviewWindow(record);
 }

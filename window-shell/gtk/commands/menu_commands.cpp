@@ -332,7 +332,9 @@ CommandAnswer set_as_window_menu(const Invoke& call) {
 CommandAnswer set_as_app_menu(const Invoke& call) {
   auto menu = top_menu_of(call);
   if (!menu) return base::err(menu.error());
-  for (const auto& record : call.webview.record()->app->windows.all()) {
+  auto& app = *call.webview.record()->app;
+  app.app_menu = *menu;
+  for (const auto& record : app.windows.all()) {
     if (record->alive.load() && record->window != nullptr) set_window_menu(*record, *menu);
   }
   return json(nullptr);

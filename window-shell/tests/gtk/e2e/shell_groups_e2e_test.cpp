@@ -139,6 +139,15 @@ json monitor_of(GdkMonitor* monitor) {
           {"scaleFactor", s}};
 }
 
+// The window's menu bar, if it has one (the first child of its box).
+GtkWidget* menu_bar_of(GtkWindow* gwindow) {
+  GtkWidget* layout = gtk_bin_get_child(GTK_BIN(gwindow));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(layout));
+  GtkWidget* first = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
+  g_list_free(children);
+  return first != nullptr && GTK_IS_MENU_BAR(first) ? first : nullptr;
+}
+
 bool not_found(const json& answer) {
   if (!answer.contains("err") || !answer["err"].is_string()) return false;
   std::string text = answer["err"];
@@ -157,122 +166,6 @@ json png_bytes(const std::vector<std::uint8_t>& rgba, int width, int height) {
   g_object_unref(pixbuf);
   g_bytes_unref(pixels);
   return bytes;
-}
-
-TEST(ShellGroups, EveryGrantedCommandAnswers) {
-  auto window = open("main");
-  ASSERT_TRUE(window);
-  const std::vector<std::uint8_t> red = {255, 0, 0, 255};
-  auto png = png_bytes(red, 1, 1);
-  std::string png_path = std::string(g_get_tmp_dir()) + "/shell-groups-" + std::to_string(::getpid()) + ".png";
-  {
-    auto bytes = png.get<std::vector<std::uint8_t>>();
-    ASSERT_TRUE(g_file_set_contents(png_path.c_str(), reinterpret_cast<const char*>(bytes.data()),
-                                    gssize(bytes.size()), nullptr));
-  }
-  json image = value_of(*window, "plugin:image|new", {{"rgba", red}, {"width", 1}, {"height", 1}});
-  json spare_image = value_of(*window, "plugin:image|new", {{"rgba", red}, {"width", 1}, {"height", 1}});
-  json menu = value_of(*window, "plugin:menu|new", {{"kind", "menu"}});
-  json submenu = value_of(*window, "plugin:menu|new", {{"kind", "submenu"}, {"options", {{"text", "More"}}}});
-  json item = value_of(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"id", "n1"}, {"text", "One"}}}});
-  json item2 = value_of(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"text", "Two"}}}});
-  json item3 = value_of(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"text", "Three"}}}});
-  json check = value_of(*window, "plugin:menu|new", {{"kind", "check"}, {"options", {{"text", "Tick"}}}});
-  json icon = value_of(*window, "plugin:menu|new",
-                       {{"kind", "icon"}, {"options", {{"text", "Pic"}, {"icon", image}}}});
-  ASSERT_TRUE(menu.is_object() && item.is_object() && check.is_object() && icon.is_object());
-  EXPECT_EQ(item["id"], "n1");
-  EXPECT_EQ(menu["kind"], "menu");
-  EXPECT_EQ(menu["id"], std::to_string(menu["rid"].get<int>())) << "the rid is the id when none is given";
-  auto rid = [](const json& node) { return node["rid"]; };
-
-  struct Call {
-    std::string command;
-    json args;
-    json expected;  // null: any successful answer
-  };
-  const std::string cwd = g_get_current_dir();
-  const std::vector<Call> calls = {
-      {"plugin:path|resolve_directory", {{"directory", "appData"}, {"path", "x/../y"}},
-       std::string(g_get_user_data_dir()) + "/" + kTestIdentifier + "/y"},
-      {"plugin:path|resolve", {{"paths", json::array({"a", "../b"})}}, cwd + "/b"},
-      {"plugin:path|normalize", {{"path", "/a/./b/../c/"}}, "/a/c"},
-      {"plugin:path|join", {{"paths", json::array({"a", "..", "b"})}}, "b"},
-      {"plugin:path|dirname", {{"path", "/a/b.txt"}}, "/a"},
-      {"plugin:path|extname", {{"path", "y.tar.gz"}}, "gz"},
-      {"plugin:path|basename", {{"path", "/a/b.txt"}, {"ext", "txt"}}, "b"},
-      {"plugin:path|is_absolute", {{"path", "rel"}}, false},
-      {"plugin:image|from_bytes", {{"bytes", png}}, nullptr},
-      {"plugin:image|from_path", {{"path", png_path}}, nullptr},
-      {"plugin:image|rgba", {{"rid", image}}, red},
-      {"plugin:image|size", {{"rid", image}}, {{"width", 1}, {"height", 1}}},
-      {"plugin:menu|append", {{"rid", rid(menu)}, {"items", json::array({rid(item), rid(submenu)})}}, nullptr},
-      {"plugin:menu|prepend", {{"rid", rid(menu)}, {"items", json::array({rid(check)})}}, nullptr},
-      {"plugin:menu|insert", {{"rid", rid(submenu)}, {"items", json::array({rid(icon), rid(item2)})}, {"position", 0}}, nullptr},
-      {"plugin:menu|items", {{"rid", rid(submenu)}}, json::array({icon, item2})},
-      {"plugin:menu|get", {{"rid", rid(menu)}, {"id", "n1"}}, item},
-      {"plugin:menu|remove", {{"rid", rid(submenu)}, {"item", rid(item2)}}, nullptr},
-      {"plugin:menu|remove_at", {{"rid", rid(submenu)}, {"position", 5}}, nullptr},
-      {"plugin:menu|text", {{"rid", rid(item)}}, "One"},
-      {"plugin:menu|set_text", {{"rid", rid(item)}, {"text", "First"}}, nullptr},
-      {"plugin:menu|is_enabled", {{"rid", rid(item)}}, true},
-      {"plugin:menu|set_enabled", {{"rid", rid(item3)}, {"enabled", false}}, nullptr},
-      {"plugin:menu|set_accelerator", {{"rid", rid(item)}, {"accelerator", "<Control>1"}}, nullptr},
-      {"plugin:menu|is_checked", {{"rid", rid(check)}}, false},
-      {"plugin:menu|set_checked", {{"rid", rid(check)}, {"checked", true}}, nullptr},
-      {"plugin:menu|set_icon", {{"rid", rid(icon)}, {"icon", spare_image}}, nullptr},
-      {"plugin:menu|set_as_windows_menu_for_nsapp", {{"rid", rid(submenu)}}, nullptr},
-      {"plugin:menu|set_as_help_menu_for_nsapp", {{"rid", rid(submenu)}}, nullptr},
-      {"plugin:menu|create_default", json::object(), nullptr},
-      {"plugin:menu|set_as_window_menu", {{"rid", rid(menu)}}, nullptr},
-      {"plugin:menu|set_as_app_menu", {{"rid", rid(menu)}}, nullptr},
-      {"plugin:menu|popup", {{"rid", rid(menu)}, {"at", {{"x", 10}, {"y", 10}}}}, nullptr},
-      {"plugin:webview|get_all_webviews", json::object(), nullptr},
-      {"plugin:webview|webview_position", json::object(), nullptr},
-      {"plugin:webview|webview_size", json::object(), nullptr},
-      {"plugin:webview|internal_toggle_devtools", json::object(), nullptr},
-      {"plugin:webview|internal_toggle_devtools", json::object(), nullptr},
-      {"plugin:window|monitor_from_point", {{"x", 1}, {"y", 1}}, nullptr},
-      {"plugin:window|activity_name", json::object(), json()},
-      {"plugin:window|scene_identifier", json::object(), json()},
-      {"plugin:resources|close", {{"rid", spare_image}}, nullptr},
-  };
-  std::set<std::string> called = {"plugin:image|new", "plugin:menu|new"};
-  for (const Call& call : calls) {
-    json answer = invoke(*window, call.command, call.args);
-    called.insert(call.command);
-    ASSERT_TRUE(answer.contains("ok")) << call.command << " " << call.args.dump() << ": " << answer.dump();
-    if (!call.expected.is_null() || call.command.find("activity") != std::string::npos ||
-        call.command.find("scene") != std::string::npos) {
-      EXPECT_EQ(answer["ok"], call.expected) << call.command;
-    }
-  }
-  // The popup is on screen; it goes once it is closed (an open popup holds
-  // GTK's grab, which keeps the window from closing).
-  EXPECT_EQ(on_gui(*window, [](GtkWindow* gwindow, WebKitWebView*) {
-              json shown = json::array();
-              for (GList* m = gtk_menu_get_for_attach_widget(GTK_WIDGET(gwindow)); m != nullptr; m = m->next) {
-                shown.push_back(bool(gtk_widget_get_mapped(GTK_WIDGET(m->data))));
-                gtk_menu_popdown(GTK_MENU(m->data));
-              }
-              return shown;
-            }),
-            json({true}));
-  EXPECT_TRUE(eventually([&] {
-    return on_gui(*window, [](GtkWindow* gwindow, WebKitWebView*) {
-             return json(gtk_menu_get_for_attach_widget(GTK_WIDGET(gwindow)) == nullptr);
-           }) == true;
-  }));
-
-  // The rest take no arguments (or only the optional label).
-  for (const std::string& command : kGranted) {
-    if (called.count(command) != 0) continue;
-    json answer = invoke(*window, command);
-    EXPECT_FALSE(not_found(answer)) << command << ": " << answer.dump();
-    EXPECT_TRUE(answer.contains("ok")) << command << ": " << answer.dump();
-  }
-  std::remove(png_path.c_str());
-  close_and_wait(*window);
 }
 
 TEST(ShellGroups, WindowAnswersAgreeWithGtk) {
@@ -398,15 +291,8 @@ TEST(ShellGroups, WindowMenuDeliversItsEventsToThePage) {
   ASSERT_EQ(value_of(*window, "plugin:menu|set_as_window_menu", {{"rid", menu["rid"]}}), json());
 
   // GTK's view: a menu bar above the web view, with the submenu and its items.
-  auto bar_of = [](GtkWindow* gwindow) -> GtkWidget* {
-    GtkWidget* layout = gtk_bin_get_child(GTK_BIN(gwindow));
-    GList* children = gtk_container_get_children(GTK_CONTAINER(layout));
-    GtkWidget* first = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
-    g_list_free(children);
-    return first != nullptr && GTK_IS_MENU_BAR(first) ? first : nullptr;
-  };
-  auto labels = [bar_of](GtkWindow* gwindow, WebKitWebView*) {
-    GtkWidget* bar = bar_of(gwindow);
+  auto labels = [](GtkWindow* gwindow, WebKitWebView*) {
+    GtkWidget* bar = menu_bar_of(gwindow);
     if (bar == nullptr) return json("no menu bar");
     json shown = json::array();
     GList* top = gtk_container_get_children(GTK_CONTAINER(bar));
@@ -436,9 +322,9 @@ TEST(ShellGroups, WindowMenuDeliversItsEventsToThePage) {
   ASSERT_EQ(value_of(*window, "plugin:menu|set_enabled", {{"rid", wrap["rid"]}, {"enabled", true}}), json());
 
   // Activating items, as a click does: the page gets their ids.
-  auto activate = [bar_of](int index) {
-    return [bar_of, index](GtkWindow* gwindow, WebKitWebView*) {
-      GList* top = gtk_container_get_children(GTK_CONTAINER(bar_of(gwindow)));
+  auto activate = [](int index) {
+    return [index](GtkWindow* gwindow, WebKitWebView*) {
+      GList* top = gtk_container_get_children(GTK_CONTAINER(menu_bar_of(gwindow)));
       GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(top->data));
       g_list_free(top);
       GList* items = gtk_container_get_children(GTK_CONTAINER(sub));
@@ -474,6 +360,129 @@ TEST(ShellGroups, WindowMenuDeliversItsEventsToThePage) {
   EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"text", 5}}}}),
             json({{"err", "invalid args `options` for command `plugin:menu|new`: text: invalid type: integer `5`, "
                           "expected a string"}}));
+  close_and_wait(*window);
+}
+
+// Last: it sets an app menu, which every window built afterwards gets.
+TEST(ShellGroups, EveryGrantedCommandAnswers) {
+  auto window = open("main");
+  ASSERT_TRUE(window);
+  const std::vector<std::uint8_t> red = {255, 0, 0, 255};
+  auto png = png_bytes(red, 1, 1);
+  std::string png_path = std::string(g_get_tmp_dir()) + "/shell-groups-" + std::to_string(::getpid()) + ".png";
+  {
+    auto bytes = png.get<std::vector<std::uint8_t>>();
+    ASSERT_TRUE(g_file_set_contents(png_path.c_str(), reinterpret_cast<const char*>(bytes.data()),
+                                    gssize(bytes.size()), nullptr));
+  }
+  json image = value_of(*window, "plugin:image|new", {{"rgba", red}, {"width", 1}, {"height", 1}});
+  json spare_image = value_of(*window, "plugin:image|new", {{"rgba", red}, {"width", 1}, {"height", 1}});
+  json menu = value_of(*window, "plugin:menu|new", {{"kind", "menu"}});
+  json submenu = value_of(*window, "plugin:menu|new", {{"kind", "submenu"}, {"options", {{"text", "More"}}}});
+  json item = value_of(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"id", "n1"}, {"text", "One"}}}});
+  json item2 = value_of(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"text", "Two"}}}});
+  json item3 = value_of(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"text", "Three"}}}});
+  json check = value_of(*window, "plugin:menu|new", {{"kind", "check"}, {"options", {{"text", "Tick"}}}});
+  json icon = value_of(*window, "plugin:menu|new",
+                       {{"kind", "icon"}, {"options", {{"text", "Pic"}, {"icon", image}}}});
+  ASSERT_TRUE(menu.is_object() && item.is_object() && check.is_object() && icon.is_object());
+  EXPECT_EQ(item["id"], "n1");
+  EXPECT_EQ(menu["kind"], "menu");
+  EXPECT_EQ(menu["id"], std::to_string(menu["rid"].get<int>())) << "the rid is the id when none is given";
+  auto rid = [](const json& node) { return node["rid"]; };
+
+  struct Call {
+    std::string command;
+    json args;
+    json expected;  // null: any successful answer
+  };
+  const std::string cwd = g_get_current_dir();
+  const std::vector<Call> calls = {
+      {"plugin:path|resolve_directory", {{"directory", "appData"}, {"path", "x/../y"}},
+       std::string(g_get_user_data_dir()) + "/" + kTestIdentifier + "/y"},
+      {"plugin:path|resolve", {{"paths", json::array({"a", "../b"})}}, cwd + "/b"},
+      {"plugin:path|normalize", {{"path", "/a/./b/../c/"}}, "/a/c"},
+      {"plugin:path|join", {{"paths", json::array({"a", "..", "b"})}}, "b"},
+      {"plugin:path|dirname", {{"path", "/a/b.txt"}}, "/a"},
+      {"plugin:path|extname", {{"path", "y.tar.gz"}}, "gz"},
+      {"plugin:path|basename", {{"path", "/a/b.txt"}, {"ext", "txt"}}, "b"},
+      {"plugin:path|is_absolute", {{"path", "rel"}}, false},
+      {"plugin:image|from_bytes", {{"bytes", png}}, nullptr},
+      {"plugin:image|from_path", {{"path", png_path}}, nullptr},
+      {"plugin:image|rgba", {{"rid", image}}, red},
+      {"plugin:image|size", {{"rid", image}}, {{"width", 1}, {"height", 1}}},
+      {"plugin:menu|append", {{"rid", rid(menu)}, {"items", json::array({rid(item), rid(submenu)})}}, nullptr},
+      {"plugin:menu|prepend", {{"rid", rid(menu)}, {"items", json::array({rid(check)})}}, nullptr},
+      {"plugin:menu|insert", {{"rid", rid(submenu)}, {"items", json::array({rid(icon), rid(item2)})}, {"position", 0}}, nullptr},
+      {"plugin:menu|items", {{"rid", rid(submenu)}}, json::array({icon, item2})},
+      {"plugin:menu|get", {{"rid", rid(menu)}, {"id", "n1"}}, item},
+      {"plugin:menu|remove", {{"rid", rid(submenu)}, {"item", rid(item2)}}, nullptr},
+      {"plugin:menu|remove_at", {{"rid", rid(submenu)}, {"position", 5}}, nullptr},
+      {"plugin:menu|text", {{"rid", rid(item)}}, "One"},
+      {"plugin:menu|set_text", {{"rid", rid(item)}, {"text", "First"}}, nullptr},
+      {"plugin:menu|is_enabled", {{"rid", rid(item)}}, true},
+      {"plugin:menu|set_enabled", {{"rid", rid(item3)}, {"enabled", false}}, nullptr},
+      {"plugin:menu|set_accelerator", {{"rid", rid(item)}, {"accelerator", "<Control>1"}}, nullptr},
+      {"plugin:menu|is_checked", {{"rid", rid(check)}}, false},
+      {"plugin:menu|set_checked", {{"rid", rid(check)}, {"checked", true}}, nullptr},
+      {"plugin:menu|set_icon", {{"rid", rid(icon)}, {"icon", spare_image}}, nullptr},
+      {"plugin:menu|set_as_windows_menu_for_nsapp", {{"rid", rid(submenu)}}, nullptr},
+      {"plugin:menu|set_as_help_menu_for_nsapp", {{"rid", rid(submenu)}}, nullptr},
+      {"plugin:menu|create_default", json::object(), nullptr},
+      {"plugin:menu|set_as_window_menu", {{"rid", rid(menu)}}, nullptr},
+      {"plugin:menu|set_as_app_menu", {{"rid", rid(menu)}}, nullptr},
+      {"plugin:menu|popup", {{"rid", rid(menu)}, {"at", {{"x", 10}, {"y", 10}}}}, nullptr},
+      {"plugin:webview|get_all_webviews", json::object(), nullptr},
+      {"plugin:webview|webview_position", json::object(), nullptr},
+      {"plugin:webview|webview_size", json::object(), nullptr},
+      {"plugin:webview|internal_toggle_devtools", json::object(), nullptr},
+      {"plugin:webview|internal_toggle_devtools", json::object(), nullptr},
+      {"plugin:window|monitor_from_point", {{"x", 1}, {"y", 1}}, nullptr},
+      {"plugin:window|activity_name", json::object(), json()},
+      {"plugin:window|scene_identifier", json::object(), json()},
+      {"plugin:resources|close", {{"rid", spare_image}}, nullptr},
+  };
+  std::set<std::string> called = {"plugin:image|new", "plugin:menu|new"};
+  for (const Call& call : calls) {
+    json answer = invoke(*window, call.command, call.args);
+    called.insert(call.command);
+    ASSERT_TRUE(answer.contains("ok")) << call.command << " " << call.args.dump() << ": " << answer.dump();
+    if (!call.expected.is_null() || call.command.find("activity") != std::string::npos ||
+        call.command.find("scene") != std::string::npos) {
+      EXPECT_EQ(answer["ok"], call.expected) << call.command;
+    }
+  }
+  // The popup is on screen; it goes once it is closed (an open popup holds
+  // GTK's grab, which keeps the window from closing).
+  EXPECT_EQ(on_gui(*window, [](GtkWindow* gwindow, WebKitWebView*) {
+              json shown = json::array();
+              for (GList* m = gtk_menu_get_for_attach_widget(GTK_WIDGET(gwindow)); m != nullptr; m = m->next) {
+                shown.push_back(bool(gtk_widget_get_mapped(GTK_WIDGET(m->data))));
+                gtk_menu_popdown(GTK_MENU(m->data));
+              }
+              return shown;
+            }),
+            json({true}));
+  EXPECT_TRUE(eventually([&] {
+    return on_gui(*window, [](GtkWindow* gwindow, WebKitWebView*) {
+             return json(gtk_menu_get_for_attach_widget(GTK_WIDGET(gwindow)) == nullptr);
+           }) == true;
+  }));
+
+  // The rest take no arguments (or only the optional label).
+  for (const std::string& command : kGranted) {
+    if (called.count(command) != 0) continue;
+    json answer = invoke(*window, command);
+    EXPECT_FALSE(not_found(answer)) << command << ": " << answer.dump();
+    EXPECT_TRUE(answer.contains("ok")) << command << ": " << answer.dump();
+  }
+  // The app menu is the bar of windows built later, too.
+  auto later = open("private-later");
+  ASSERT_TRUE(later);
+  EXPECT_EQ(on_gui(*later, [](GtkWindow* gwindow, WebKitWebView*) { return json(menu_bar_of(gwindow) != nullptr); }),
+            true);
+  close_and_wait(*later);
+  std::remove(png_path.c_str());
   close_and_wait(*window);
 }
 
