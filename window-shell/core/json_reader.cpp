@@ -67,6 +67,15 @@ std::string describe(const json& value) {
   return "null";
 }
 
+std::string unknown_variant(std::string_view found, std::span<const std::string_view> names) {
+  std::string text = "unknown variant `" + std::string(found) + "`, expected one of ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += "`" + std::string(names[i]) + "`";
+  }
+  return text;
+}
+
 base::Result<std::string> read_string(const json& value) {
   if (!value.is_string()) return invalid_type(value, "a string");
   return value.get<std::string>();

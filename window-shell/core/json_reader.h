@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +36,10 @@ base::Result<bool> read_bool(const nlohmann::json& value);
 base::Result<std::vector<std::uint8_t>> read_bytes(const nlohmann::json& value);
 // A sequence of strings.
 base::Result<std::vector<std::string>> read_strings(const nlohmann::json& value);
+
+// The text for a name that is none of `names`: "unknown variant `{found}`,
+// expected one of `a`, `b`, `c`".
+std::string unknown_variant(std::string_view found, std::span<const std::string_view> names);
 
 // How the texts above name a value.
 std::string describe(const nlohmann::json& value);

@@ -20,6 +20,12 @@ constexpr std::array kSpecialDirectories{
     SpecialDirectory{"template", G_USER_DIRECTORY_TEMPLATES},
 };
 
+constexpr std::array<std::string_view, 21> kNames{
+    "home",     "config",  "data",      "localData", "cache",   "runtime", "temp",
+    "desktop",  "document", "download", "picture",   "audio",   "video",   "public",
+    "template", "font",    "appConfig", "appData",   "appLocalData", "appCache", "appLog",
+};
+
 std::string under(const char* base, std::string_view rest) { return std::string(base) + "/" + std::string(rest); }
 
 }  // namespace
@@ -44,5 +50,7 @@ base::Result<std::string> base_directory(std::string_view name, std::string_view
   }
   return base::err("unknown directory `" + std::string(name) + "`");
 }
+
+std::span<const std::string_view> base_directory_names() { return kNames; }
 
 }  // namespace tovik::shell

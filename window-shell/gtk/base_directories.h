@@ -3,6 +3,7 @@
 // application's own under its identifier. Any thread.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,8 @@ namespace tovik::shell {
 // is none of them, and "the {name} directory is not set" for a user
 // directory that the desktop has not configured.
 base::Result<std::string> base_directory(std::string_view name, std::string_view app_identifier);
+
+// Every name base_directory() knows.
+std::span<const std::string_view> base_directory_names();
 
 }  // namespace tovik::shell

@@ -132,6 +132,18 @@ std::string_view name_of(MenuKind kind) {
   return "normal";
 }
 
+std::vector<std::string_view> menu_kind_names() {
+  std::vector<std::string_view> names;
+  for (const KindName& entry : kKindNames) names.push_back(entry.name);
+  return names;
+}
+
+std::vector<std::string_view> predefined_names() {
+  std::vector<std::string_view> names;
+  for (const PredefinedName& entry : kPredefinedNames) names.push_back(entry.name);
+  return names;
+}
+
 std::optional<PredefinedItem> predefined_named(std::string_view name) {
   for (const PredefinedName& entry : kPredefinedNames) {
     if (entry.name == name) return entry.item;

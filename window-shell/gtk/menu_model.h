@@ -28,6 +28,7 @@ enum class MenuKind { Menu, Submenu, Normal, Check, Icon, Predefined };
 // "menu", "submenu", "normal", "check", "icon", "predefined".
 std::optional<MenuKind> menu_kind_named(std::string_view name);
 std::string_view name_of(MenuKind kind);
+std::vector<std::string_view> menu_kind_names();
 
 enum class PredefinedItem {
   Separator, Copy, Cut, Paste, SelectAll, Undo, Redo,
@@ -37,6 +38,7 @@ enum class PredefinedItem {
 // "separator", "copy", "cut", "paste", "selectAll", "undo", "redo",
 // "minimize", "maximize", "fullscreen", "hide", "closeWindow", "quit", "about".
 std::optional<PredefinedItem> predefined_named(std::string_view name);
+std::vector<std::string_view> predefined_names();
 
 // A GTK accelerator ("<Control>q", "<Shift><Alt>F5") with the text it came from.
 struct Accelerator {

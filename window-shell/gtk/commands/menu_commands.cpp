@@ -135,7 +135,7 @@ CommandAnswer new_node(const Invoke& call) {
   auto kind_name = args::required_text(call, "kind");
   if (!kind_name) return base::err(kind_name.error());
   auto kind = menu_kind_named(*kind_name);
-  if (!kind) return base::err("unknown menu item kind `" + *kind_name + "`");
+  if (!kind) return base::err(args::invalid_args_text(call, "kind", json_reader::unknown_variant(*kind_name, menu_kind_names())));
   auto given = args::optional_json(call, "options");
   if (!given) return base::err(given.error());
   json options = given->value_or(json::object());
@@ -172,7 +172,11 @@ CommandAnswer new_node(const Invoke& call) {
   }
   if (*kind == MenuKind::Predefined) {
     auto predefined = predefined_named(item->value_or(""));
-    if (!predefined) return base::err("unknown predefined menu item `" + item->value_or("") + "`");
+    if (!*item) return base::err(args::invalid_args_text(call, "options", "item: missing field `item`"));
+    if (!predefined) {
+      return base::err(args::invalid_args_text(
+          call, "options", "item: " + json_reader::unknown_variant(**item, predefined_names())));
+    }
     made.predefined = *predefined;
     if (!*text) made.text = default_text(*predefined);
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "base/os_error.h"
+#include "window-shell/core/json_reader.h"
 #include "window-shell/core/path_arithmetic.h"
 #include "window-shell/gtk/base_directories.h"
 
@@ -65,6 +67,10 @@ CommandAnswer resolve_directory(const Invoke& call) {
   if (!directory) return base::err(directory.error());
   auto path = args::optional_text(call, "path");
   if (!path) return base::err(path.error());
+  auto names = base_directory_names();
+  if (std::find(names.begin(), names.end(), *directory) == names.end()) {
+    return base::err(args::invalid_args_text(call, "directory", json_reader::unknown_variant(*directory, names)));
+  }
   auto base = base_directory(*directory, call.app.context().config.identifier);
   if (!base) return base::err(base.error());
   if (!*path) return json(path::normalize(*base));

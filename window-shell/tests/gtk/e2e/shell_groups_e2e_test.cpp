@@ -265,6 +265,11 @@ TEST(ShellGroups, ImagesAreResourcesUntilClosed) {
   EXPECT_EQ(invoke(*window, "plugin:image|new", {{"rgba", {1, 2, 3, 300}}, {"width", 1}, {"height", 1}}),
             json({{"err", "invalid args `rgba` for command `plugin:image|new`: invalid value: integer `300`, "
                           "expected u8"}}));
+  EXPECT_EQ(invoke(*window, "plugin:path|resolve_directory", {{"directory", "Home"}}),
+            json({{"err", "invalid args `directory` for command `plugin:path|resolve_directory`: unknown variant "
+                          "`Home`, expected one of `home`, `config`, `data`, `localData`, `cache`, `runtime`, "
+                          "`temp`, `desktop`, `document`, `download`, `picture`, `audio`, `video`, `public`, "
+                          "`template`, `font`, `appConfig`, `appData`, `appLocalData`, `appCache`, `appLog`"}}));
   EXPECT_EQ(invoke(*window, "plugin:image|from_bytes", {{"bytes", {71, 73, 70, 56}}}),
             json({{"err", "unsupported image format: PNG, JPEG and ICO are read"}}));
   json menu = value_of(*window, "plugin:menu|new", {{"kind", "menu"}});
@@ -354,7 +359,13 @@ TEST(ShellGroups, WindowMenuDeliversItsEventsToThePage) {
             json({{"err", "a menu cannot be an item of another menu"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|set_accelerator", {{"rid", save["rid"]}, {"accelerator", "<Nope>"}}),
             json({{"err", "invalid accelerator `<Nope>`"}}));
-  EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "fancy"}}), json({{"err", "unknown menu item kind `fancy`"}}));
+  EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "fancy"}}),
+            json({{"err", "invalid args `kind` for command `plugin:menu|new`: unknown variant `fancy`, expected one "
+                          "of `menu`, `submenu`, `normal`, `check`, `icon`, `predefined`"}}));
+  EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "predefined"}, {"options", {{"item", "print"}}}}),
+            json({{"err", "invalid args `options` for command `plugin:menu|new`: item: unknown variant `print`, "
+                          "expected one of `separator`, `copy`, `cut`, `paste`, `selectAll`, `undo`, `redo`, "
+                          "`minimize`, `maximize`, `fullscreen`, `hide`, `closeWindow`, `quit`, `about`"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|set_checked", {{"rid", save["rid"]}, {"checked", true}}),
             json({{"err", "resource id " + save["rid"].dump() + " is not a check menu item"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"text", 5}}}}),
