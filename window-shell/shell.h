@@ -261,7 +261,9 @@ base::Result<std::optional<bool>> optional_bool(const Invoke& call, std::string_
 base::Result<std::vector<std::uint8_t>> required_bytes(const Invoke& call, std::string_view key);
 // A sequence of strings.
 base::Result<std::vector<std::string>> required_texts(const Invoke& call, std::string_view key);
-// Any JSON value but null, for arguments with parts of their own.
+// Any JSON value (null too), for arguments with parts of their own.
+base::Result<nlohmann::json> required_json(const Invoke& call, std::string_view key);
+// Any JSON value but null; absent or null gives none.
 base::Result<std::optional<nlohmann::json>> optional_json(const Invoke& call, std::string_view key);
 // The text of a required key the call lacks, for readers of other kinds.
 std::string missing_key_text(const Invoke& call, std::string_view key);

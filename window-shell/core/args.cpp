@@ -100,6 +100,10 @@ base::Result<std::vector<std::string>> required_texts(const Invoke& call, std::s
   return required_value<std::vector<std::string>>(call, key, json_reader::read_strings);
 }
 
+base::Result<json> required_json(const Invoke& call, std::string_view key) {
+  return required_value<json>(call, key, [](const json& value) -> base::Result<json> { return value; });
+}
+
 base::Result<std::optional<json>> optional_json(const Invoke& call, std::string_view key) {
   return optional_value<json>(call, key, [](const json& value) -> base::Result<json> { return value; });
 }

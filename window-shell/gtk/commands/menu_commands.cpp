@@ -202,10 +202,9 @@ template <Where where>
 CommandAnswer add_items(const Invoke& call) {
   auto menu = container_of(call);
   if (!menu) return base::err(menu.error());
-  auto given = args::optional_json(call, "items");
+  auto given = args::required_json(call, "items");
   if (!given) return base::err(given.error());
-  if (!*given) return base::err(args::missing_key_text(call, "items"));
-  auto items = nodes_from(call, **given, "items");
+  auto items = nodes_from(call, *given, "items");
   if (!items) return base::err(items.error());
   std::size_t position = 0;
   if constexpr (where == Where::End) position = (*menu)->items().size();
@@ -275,14 +274,19 @@ CommandAnswer popup(const Invoke& call) {
   std::optional<std::pair<double, double>> where;
   if (*at) {
     const json& point = **at;
-    auto x = point.is_object() && point.contains("x") ? json_reader::read_f64(point["x"])
-                                                      : base::Result<double>(base::err(std::string("x missing")));
-    auto y = point.is_object() && point.contains("y") ? json_reader::read_f64(point["y"])
-                                                      : base::Result<double>(base::err(std::string("y missing")));
-    if (!x) return base::err(args::invalid_args_text(call, "at", x.error()));
-    if (!y) return base::err(args::invalid_args_text(call, "at", y.error()));
+    double xy[2] = {0, 0};
+    const char* names[2] = {"x", "y"};
+    for (int i = 0; i < 2; ++i) {
+      auto it = point.is_object() ? point.find(names[i]) : point.end();
+      if (!point.is_object() || it == point.end()) {
+        return base::err(args::invalid_args_text(call, "at", "missing field `" + std::string(names[i]) + "`"));
+      }
+      auto value = json_reader::read_f64(*it);
+      if (!value) return base::err(args::invalid_args_text(call, "at", std::string(names[i]) + ": " + value.error()));
+      xy[i] = *value;
+    }
     double scale = scale_factor_of(**window);
-    where.emplace(*x / scale, *y / scale);
+    where.emplace(xy[0] / scale, xy[1] / scale);
   }
   auto popped = popup_menu(**window, *menu, where);
   if (!popped) return base::err(popped.error());

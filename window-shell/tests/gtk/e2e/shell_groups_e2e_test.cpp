@@ -357,6 +357,14 @@ TEST(ShellGroups, WindowMenuDeliversItsEventsToThePage) {
             json({{"err", "a submenu cannot be put inside itself"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|append", {{"rid", file["rid"]}, {"items", json::array({other["rid"]})}}),
             json({{"err", "a menu cannot be an item of another menu"}}));
+  EXPECT_EQ(invoke(*window, "plugin:menu|popup", {{"rid", menu["rid"]}, {"at", {{"x", 1}}}}),
+            json({{"err", "invalid args `at` for command `plugin:menu|popup`: missing field `y`"}}));
+  EXPECT_EQ(invoke(*window, "plugin:menu|append", {{"rid", menu["rid"]}, {"items", nullptr}}),
+            json({{"err", "invalid args `items` for command `plugin:menu|append`: invalid type: null, expected a "
+                          "sequence"}}));
+  EXPECT_EQ(invoke(*window, "plugin:menu|append", {{"rid", menu["rid"]}}),
+            json({{"err", "invalid args `items` for command `plugin:menu|append`: command plugin:menu|append "
+                          "missing required key items"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|set_accelerator", {{"rid", save["rid"]}, {"accelerator", "<Nope>"}}),
             json({{"err", "invalid accelerator `<Nope>`"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "fancy"}}),
