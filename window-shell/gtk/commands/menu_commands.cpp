@@ -68,25 +68,30 @@ CommandAnswer hold(const Invoke& call, const NodeRef& node) {
   return describe(call, node);
 }
 
-// The image an `icon` value names (a number), or null for none.
-base::Result<std::shared_ptr<const RgbaImage>> icon_from(const Invoke& call, const json& value, std::string_view key) {
+// The image an `icon` value names (a number), or null for none. `field`
+// names it inside an object argument ("icon: "), empty at the top.
+base::Result<std::shared_ptr<const RgbaImage>> icon_from(const Invoke& call, const json& value, std::string_view key,
+                                                         std::string_view field = "") {
   if (value.is_null()) return std::shared_ptr<const RgbaImage>();
   auto rid = json_reader::read_u32(value);
-  if (!rid) return base::err(args::invalid_args_text(call, key, rid.error()));
+  if (!rid) return base::err(args::invalid_args_text(call, key, std::string(field) + rid.error()));
   auto image = resources_of(call).get_as<RgbaImage>(*rid, "an image");
   if (!image) return base::err(image.error());
   return std::shared_ptr<const RgbaImage>(*image);
 }
 
-// The numbers of an `items` argument as the nodes they stand for.
-base::Result<std::vector<NodeRef>> nodes_from(const Invoke& call, const json& value, std::string_view key) {
-  if (!value.is_array()) return base::err(args::invalid_args_text(call, key, "invalid type: " +
-                                                                                  json_reader::describe(value) +
-                                                                                  ", expected a sequence"));
+// The numbers of an `items` argument as the nodes they stand for; `field` as
+// for icon_from().
+base::Result<std::vector<NodeRef>> nodes_from(const Invoke& call, const json& value, std::string_view key,
+                                              std::string_view field = "") {
+  if (!value.is_array()) {
+    return base::err(args::invalid_args_text(
+        call, key, std::string(field) + "invalid type: " + json_reader::describe(value) + ", expected a sequence"));
+  }
   std::vector<NodeRef> nodes;
   for (const json& element : value) {
     auto rid = json_reader::read_u32(element);
-    if (!rid) return base::err(args::invalid_args_text(call, key, rid.error()));
+    if (!rid) return base::err(args::invalid_args_text(call, key, std::string(field) + rid.error()));
     auto node = node_at(call, *rid);
     if (!node) return base::err(node.error());
     nodes.push_back(*node);
@@ -166,7 +171,7 @@ CommandAnswer new_node(const Invoke& call) {
     made.accelerator = std::move(*parsed);
   }
   if (options.contains("icon")) {
-    auto icon = icon_from(call, options["icon"], "options");
+    auto icon = icon_from(call, options["icon"], "options", "icon: ");
     if (!icon) return base::err(icon.error());
     made.icon = std::move(*icon);
   }
@@ -182,7 +187,7 @@ CommandAnswer new_node(const Invoke& call) {
   }
   std::vector<NodeRef> items;
   if (options.contains("items") && !options["items"].is_null()) {
-    auto nodes = nodes_from(call, options["items"], "options");
+    auto nodes = nodes_from(call, options["items"], "options", "items: ");
     if (!nodes) return base::err(nodes.error());
     items = std::move(*nodes);
   }

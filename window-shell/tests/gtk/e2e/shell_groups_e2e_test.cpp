@@ -376,6 +376,9 @@ TEST(ShellGroups, WindowMenuDeliversItsEventsToThePage) {
                           "`minimize`, `maximize`, `fullscreen`, `hide`, `closeWindow`, `quit`, `about`"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|set_checked", {{"rid", save["rid"]}, {"checked", true}}),
             json({{"err", "resource id " + save["rid"].dump() + " is not a check menu item"}}));
+  EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "menu"}, {"options", {{"items", json::array({-1})}}}}),
+            json({{"err", "invalid args `options` for command `plugin:menu|new`: items: invalid value: integer `-1`, "
+                          "expected u32"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"text", 5}}}}),
             json({{"err", "invalid args `options` for command `plugin:menu|new`: text: invalid type: integer `5`, "
                           "expected a string"}}));
