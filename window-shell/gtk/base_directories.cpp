@@ -13,17 +13,16 @@ struct SpecialDirectory {
 };
 
 constexpr std::array kSpecialDirectories{
-    SpecialDirectory{"desktop", G_USER_DIRECTORY_DESKTOP},   SpecialDirectory{"document", G_USER_DIRECTORY_DOCUMENTS},
-    SpecialDirectory{"download", G_USER_DIRECTORY_DOWNLOAD}, SpecialDirectory{"picture", G_USER_DIRECTORY_PICTURES},
-    SpecialDirectory{"audio", G_USER_DIRECTORY_MUSIC},       SpecialDirectory{"video", G_USER_DIRECTORY_VIDEOS},
-    SpecialDirectory{"public", G_USER_DIRECTORY_PUBLIC_SHARE},
-    SpecialDirectory{"template", G_USER_DIRECTORY_TEMPLATES},
+    SpecialDirectory{"desktop", G_USER_DIRECTORY_DESKTOP},     SpecialDirectory{"document", G_USER_DIRECTORY_DOCUMENTS},
+    SpecialDirectory{"download", G_USER_DIRECTORY_DOWNLOAD},   SpecialDirectory{"picture", G_USER_DIRECTORY_PICTURES},
+    SpecialDirectory{"audio", G_USER_DIRECTORY_MUSIC},         SpecialDirectory{"video", G_USER_DIRECTORY_VIDEOS},
+    SpecialDirectory{"public", G_USER_DIRECTORY_PUBLIC_SHARE}, SpecialDirectory{"template", G_USER_DIRECTORY_TEMPLATES},
 };
 
 constexpr std::array<std::string_view, 21> kNames{
-    "home",     "config",  "data",      "localData", "cache",   "runtime", "temp",
-    "desktop",  "document", "download", "picture",   "audio",   "video",   "public",
-    "template", "font",    "appConfig", "appData",   "appLocalData", "appCache", "appLog",
+    "home",     "config",   "data",      "localData", "cache",        "runtime",  "temp",
+    "desktop",  "document", "download",  "picture",   "audio",        "video",    "public",
+    "template", "font",     "appConfig", "appData",   "appLocalData", "appCache", "appLog",
 };
 
 std::string under(const char* base, std::string_view rest) { return std::string(base) + "/" + std::string(rest); }

@@ -3,13 +3,13 @@
 // so that a page cannot reach the rest of GdkPixbuf's loaders. Any thread.
 #pragma once
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
-
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "base/result.h"
 #include "window-shell/core/rgba_image.h"
@@ -21,8 +21,7 @@ inline constexpr std::size_t kMaxImageFileBytes = std::size_t(64) << 20;
 
 // Decodes `bytes`; refuses an image whose pixels would take more than
 // `max_pixel_bytes` before decoding them.
-base::Result<std::shared_ptr<RgbaImage>> decode_image(std::span<const std::uint8_t> bytes,
-                                                      std::size_t max_pixel_bytes);
+base::Result<std::shared_ptr<RgbaImage>> decode_image(std::span<const std::uint8_t> bytes, std::size_t max_pixel_bytes);
 // Reads and decodes the regular file at `path`, at most kMaxImageFileBytes
 // long. Errors of the file system in the system's words.
 base::Result<std::shared_ptr<RgbaImage>> read_image_file(const std::string& path, std::size_t max_pixel_bytes);

@@ -6,8 +6,8 @@
 #include <array>
 #include <utility>
 
-#include "window-shell/gtk/image_codec.h"
 #include "window-shell/gtk/commands/event_commands.h"
+#include "window-shell/gtk/image_codec.h"
 
 namespace tovik::shell {
 namespace {
@@ -29,13 +29,20 @@ struct PredefinedName {
 };
 
 constexpr std::array kPredefinedNames{
-    PredefinedName{"separator", PredefinedItem::Separator},   PredefinedName{"copy", PredefinedItem::Copy},
-    PredefinedName{"cut", PredefinedItem::Cut},               PredefinedName{"paste", PredefinedItem::Paste},
-    PredefinedName{"selectAll", PredefinedItem::SelectAll},   PredefinedName{"undo", PredefinedItem::Undo},
-    PredefinedName{"redo", PredefinedItem::Redo},             PredefinedName{"minimize", PredefinedItem::Minimize},
-    PredefinedName{"maximize", PredefinedItem::Maximize},     PredefinedName{"fullscreen", PredefinedItem::Fullscreen},
-    PredefinedName{"hide", PredefinedItem::Hide},             PredefinedName{"closeWindow", PredefinedItem::CloseWindow},
-    PredefinedName{"quit", PredefinedItem::Quit},             PredefinedName{"about", PredefinedItem::About},
+    PredefinedName{"separator", PredefinedItem::Separator},
+    PredefinedName{"copy", PredefinedItem::Copy},
+    PredefinedName{"cut", PredefinedItem::Cut},
+    PredefinedName{"paste", PredefinedItem::Paste},
+    PredefinedName{"selectAll", PredefinedItem::SelectAll},
+    PredefinedName{"undo", PredefinedItem::Undo},
+    PredefinedName{"redo", PredefinedItem::Redo},
+    PredefinedName{"minimize", PredefinedItem::Minimize},
+    PredefinedName{"maximize", PredefinedItem::Maximize},
+    PredefinedName{"fullscreen", PredefinedItem::Fullscreen},
+    PredefinedName{"hide", PredefinedItem::Hide},
+    PredefinedName{"closeWindow", PredefinedItem::CloseWindow},
+    PredefinedName{"quit", PredefinedItem::Quit},
+    PredefinedName{"about", PredefinedItem::About},
 };
 
 // Menu icons are drawn at most this many pixels square.
@@ -78,13 +85,20 @@ void show_accelerator(GtkWidget* item, const MenuViewPlace& place, const std::op
 
 const char* editing_command(PredefinedItem item) {
   switch (item) {
-    case PredefinedItem::Copy: return WEBKIT_EDITING_COMMAND_COPY;
-    case PredefinedItem::Cut: return WEBKIT_EDITING_COMMAND_CUT;
-    case PredefinedItem::Paste: return WEBKIT_EDITING_COMMAND_PASTE;
-    case PredefinedItem::SelectAll: return WEBKIT_EDITING_COMMAND_SELECT_ALL;
-    case PredefinedItem::Undo: return WEBKIT_EDITING_COMMAND_UNDO;
-    case PredefinedItem::Redo: return WEBKIT_EDITING_COMMAND_REDO;
-    default: return nullptr;
+    case PredefinedItem::Copy:
+      return WEBKIT_EDITING_COMMAND_COPY;
+    case PredefinedItem::Cut:
+      return WEBKIT_EDITING_COMMAND_CUT;
+    case PredefinedItem::Paste:
+      return WEBKIT_EDITING_COMMAND_PASTE;
+    case PredefinedItem::SelectAll:
+      return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    case PredefinedItem::Undo:
+      return WEBKIT_EDITING_COMMAND_UNDO;
+    case PredefinedItem::Redo:
+      return WEBKIT_EDITING_COMMAND_REDO;
+    default:
+      return nullptr;
   }
 }
 
@@ -98,21 +112,36 @@ void run_predefined(PredefinedItem item, AppHandle::Core& app, WebviewWindow::Re
   GdkWindow* gdk = gtk_widget_get_window(window.window);
   GdkWindowState state = gdk != nullptr ? gdk_window_get_state(gdk) : GdkWindowState(0);
   switch (item) {
-    case PredefinedItem::Minimize: gtk_window_iconify(gwindow); break;
+    case PredefinedItem::Minimize:
+      gtk_window_iconify(gwindow);
+      break;
     case PredefinedItem::Maximize:
-      if (gtk_window_is_maximized(gwindow)) gtk_window_unmaximize(gwindow); else gtk_window_maximize(gwindow);
+      if (gtk_window_is_maximized(gwindow))
+        gtk_window_unmaximize(gwindow);
+      else
+        gtk_window_maximize(gwindow);
       break;
     case PredefinedItem::Fullscreen:
-      if (state & GDK_WINDOW_STATE_FULLSCREEN) gtk_window_unfullscreen(gwindow); else gtk_window_fullscreen(gwindow);
+      if (state & GDK_WINDOW_STATE_FULLSCREEN)
+        gtk_window_unfullscreen(gwindow);
+      else
+        gtk_window_fullscreen(gwindow);
       break;
-    case PredefinedItem::Hide: gtk_widget_hide(window.window); break;
-    case PredefinedItem::CloseWindow: gtk_window_close(gwindow); break;
-    case PredefinedItem::Quit: app.quit(0); break;
+    case PredefinedItem::Hide:
+      gtk_widget_hide(window.window);
+      break;
+    case PredefinedItem::CloseWindow:
+      gtk_window_close(gwindow);
+      break;
+    case PredefinedItem::Quit:
+      app.quit(0);
+      break;
     case PredefinedItem::About:
       gtk_show_about_dialog(gwindow, "program-name", app.context.config.product_name.c_str(), "version",
                             app.context.config.version.c_str(), nullptr);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -161,8 +190,7 @@ base::Result<Accelerator> parse_accelerator(const std::string& text) {
   return accelerator;
 }
 
-MenuViewPlace::MenuViewPlace(std::weak_ptr<AppHandle::Core> app, std::string window_label,
-                             GtkAccelGroup* accelerators)
+MenuViewPlace::MenuViewPlace(std::weak_ptr<AppHandle::Core> app, std::string window_label, GtkAccelGroup* accelerators)
     : app(std::move(app)), window_label(std::move(window_label)), accelerators(accelerators) {}
 
 MenuViewPlace::~MenuViewPlace() {
@@ -172,8 +200,7 @@ MenuViewPlace::~MenuViewPlace() {
 base::Result<std::shared_ptr<MenuNode>> MenuNode::make(MenuKind kind, Options options,
                                                        std::shared_ptr<std::atomic<std::size_t>> live) {
   if (live->load() >= kMaxMenuNodes) {
-    return base::err("too many menus and menu items: the application holds at most " +
-                     std::to_string(kMaxMenuNodes));
+    return base::err("too many menus and menu items: the application holds at most " + std::to_string(kMaxMenuNodes));
   }
   return std::shared_ptr<MenuNode>(new MenuNode(kind, std::move(options), std::move(live)));
 }
@@ -322,13 +349,13 @@ GtkWidget* MenuNode::build_item(const std::shared_ptr<MenuViewPlace>& place) {
     auto* where = new std::shared_ptr<MenuViewPlace>(place);
     g_object_set_data_full(G_OBJECT(item), "tovik-place", where,
                            [](gpointer data) { delete static_cast<std::shared_ptr<MenuViewPlace>*>(data); });
-    g_signal_connect_data(item, "activate", G_CALLBACK(on_activate), self,
-                          [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<MenuNode>*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        item, "activate", G_CALLBACK(on_activate), self,
+        [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<MenuNode>*>(data); }, GConnectFlags(0));
     if (kind_ == MenuKind::Check) {
-      g_signal_connect_data(item, "toggled", G_CALLBACK(on_toggled), new std::weak_ptr<MenuNode>(weak_from_this()),
-                            [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<MenuNode>*>(data); },
-                            GConnectFlags(0));
+      g_signal_connect_data(
+          item, "toggled", G_CALLBACK(on_toggled), new std::weak_ptr<MenuNode>(weak_from_this()),
+          [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<MenuNode>*>(data); }, GConnectFlags(0));
     }
   }
   track(item, place);
@@ -338,9 +365,9 @@ GtkWidget* MenuNode::build_item(const std::shared_ptr<MenuViewPlace>& place) {
 
 void MenuNode::track(GtkWidget* widget, const std::shared_ptr<MenuViewPlace>& place) {
   views_.push_back(View{widget, place});
-  g_signal_connect_data(widget, "destroy", G_CALLBACK(on_destroy), new std::weak_ptr<MenuNode>(weak_from_this()),
-                        [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<MenuNode>*>(data); },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      widget, "destroy", G_CALLBACK(on_destroy), new std::weak_ptr<MenuNode>(weak_from_this()),
+      [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<MenuNode>*>(data); }, GConnectFlags(0));
 }
 
 GtkMenuShell* MenuNode::shell_of(const View& view) const {
@@ -419,12 +446,13 @@ base::Status popup_menu(WebviewWindow::Record& window, const std::shared_ptr<Men
   gtk_menu_attach_to_widget(GTK_MENU(popup), window.window, nullptr);
   // Gone once it is hidden, after the chosen item (if any) has been activated.
   g_signal_connect(popup, "hide", G_CALLBACK(+[](GtkWidget* shell, gpointer) {
-                     g_idle_add_full(G_PRIORITY_DEFAULT_IDLE,
-                                     [](gpointer data) -> gboolean {
-                                       gtk_widget_destroy(GTK_WIDGET(data));
-                                       return G_SOURCE_REMOVE;
-                                     },
-                                     g_object_ref(shell), g_object_unref);
+                     g_idle_add_full(
+                         G_PRIORITY_DEFAULT_IDLE,
+                         [](gpointer data) -> gboolean {
+                           gtk_widget_destroy(GTK_WIDGET(data));
+                           return G_SOURCE_REMOVE;
+                         },
+                         g_object_ref(shell), g_object_unref);
                    }),
                    nullptr);
   // GTK takes its grab for the popup from the event that asked for it; a

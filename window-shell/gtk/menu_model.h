@@ -7,14 +7,14 @@
 // thread.
 #pragma once
 
+#include <gtk/gtk.h>
+
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtk/gtk.h>
 
 #include "base/result.h"
 #include "window-shell/core/resource_table.h"
@@ -31,8 +31,20 @@ std::string_view name_of(MenuKind kind);
 std::vector<std::string_view> menu_kind_names();
 
 enum class PredefinedItem {
-  Separator, Copy, Cut, Paste, SelectAll, Undo, Redo,
-  Minimize, Maximize, Fullscreen, Hide, CloseWindow, Quit, About,
+  Separator,
+  Copy,
+  Cut,
+  Paste,
+  SelectAll,
+  Undo,
+  Redo,
+  Minimize,
+  Maximize,
+  Fullscreen,
+  Hide,
+  CloseWindow,
+  Quit,
+  About,
 };
 
 // "separator", "copy", "cut", "paste", "selectAll", "undo", "redo",

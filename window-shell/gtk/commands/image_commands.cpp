@@ -60,7 +60,7 @@ CommandAnswer size(const Invoke& call) {
 }
 
 constexpr std::array kImageCommands{
-    Command{"new", CommandMode::Sync, new_image},   Command{"from_bytes", CommandMode::Sync, from_bytes},
+    Command{"new", CommandMode::Sync, new_image},       Command{"from_bytes", CommandMode::Sync, from_bytes},
     Command{"from_path", CommandMode::Sync, from_path}, Command{"rgba", CommandMode::Sync, rgba},
     Command{"size", CommandMode::Sync, size},
 };

@@ -42,9 +42,9 @@ base::Result<NodeRef> container_of(const Invoke& call) {
 }
 
 base::Result<NodeRef> item_of(const Invoke& call) {
-  return node_of_kind(
-      call, {MenuKind::Submenu, MenuKind::Normal, MenuKind::Check, MenuKind::Icon, MenuKind::Predefined},
-      "a menu item");
+  return node_of_kind(call,
+                      {MenuKind::Submenu, MenuKind::Normal, MenuKind::Check, MenuKind::Icon, MenuKind::Predefined},
+                      "a menu item");
 }
 
 // {rid, id, kind} of a node, under its number in the table; a node the page
@@ -112,20 +112,34 @@ base::Result<std::optional<T>> option(const Invoke& call, const json& options, c
 
 const char* default_text(PredefinedItem item) {
   switch (item) {
-    case PredefinedItem::Separator: return "";
-    case PredefinedItem::Copy: return "Copy";
-    case PredefinedItem::Cut: return "Cut";
-    case PredefinedItem::Paste: return "Paste";
-    case PredefinedItem::SelectAll: return "Select All";
-    case PredefinedItem::Undo: return "Undo";
-    case PredefinedItem::Redo: return "Redo";
-    case PredefinedItem::Minimize: return "Minimize";
-    case PredefinedItem::Maximize: return "Maximize";
-    case PredefinedItem::Fullscreen: return "Fullscreen";
-    case PredefinedItem::Hide: return "Hide";
-    case PredefinedItem::CloseWindow: return "Close Window";
-    case PredefinedItem::Quit: return "Quit";
-    case PredefinedItem::About: return "About";
+    case PredefinedItem::Separator:
+      return "";
+    case PredefinedItem::Copy:
+      return "Copy";
+    case PredefinedItem::Cut:
+      return "Cut";
+    case PredefinedItem::Paste:
+      return "Paste";
+    case PredefinedItem::SelectAll:
+      return "Select All";
+    case PredefinedItem::Undo:
+      return "Undo";
+    case PredefinedItem::Redo:
+      return "Redo";
+    case PredefinedItem::Minimize:
+      return "Minimize";
+    case PredefinedItem::Maximize:
+      return "Maximize";
+    case PredefinedItem::Fullscreen:
+      return "Fullscreen";
+    case PredefinedItem::Hide:
+      return "Hide";
+    case PredefinedItem::CloseWindow:
+      return "Close Window";
+    case PredefinedItem::Quit:
+      return "Quit";
+    case PredefinedItem::About:
+      return "About";
   }
   return "";
 }
@@ -140,7 +154,9 @@ CommandAnswer new_node(const Invoke& call) {
   auto kind_name = args::required_text(call, "kind");
   if (!kind_name) return base::err(kind_name.error());
   auto kind = menu_kind_named(*kind_name);
-  if (!kind) return base::err(args::invalid_args_text(call, "kind", json_reader::unknown_variant(*kind_name, menu_kind_names())));
+  if (!kind)
+    return base::err(
+        args::invalid_args_text(call, "kind", json_reader::unknown_variant(*kind_name, menu_kind_names())));
   auto given = args::optional_json(call, "options");
   if (!given) return base::err(given.error());
   json options = given->value_or(json::object());
@@ -179,8 +195,8 @@ CommandAnswer new_node(const Invoke& call) {
     auto predefined = predefined_named(item->value_or(""));
     if (!*item) return base::err(args::invalid_args_text(call, "options", "item: missing field `item`"));
     if (!predefined) {
-      return base::err(args::invalid_args_text(
-          call, "options", "item: " + json_reader::unknown_variant(**item, predefined_names())));
+      return base::err(args::invalid_args_text(call, "options",
+                                               "item: " + json_reader::unknown_variant(**item, predefined_names())));
     }
     made.predefined = *predefined;
     if (!*text) made.text = default_text(*predefined);
@@ -264,9 +280,7 @@ CommandAnswer get(const Invoke& call) {
   return describe(call, found);
 }
 
-base::Result<NodeRef> top_menu_of(const Invoke& call) {
-  return node_of_kind(call, {MenuKind::Menu}, "a menu");
-}
+base::Result<NodeRef> top_menu_of(const Invoke& call) { return node_of_kind(call, {MenuKind::Menu}, "a menu"); }
 
 // popup {rid, label?, at?: {x, y}}: at in physical pixels within the window.
 CommandAnswer popup(const Invoke& call) {

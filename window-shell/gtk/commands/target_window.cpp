@@ -29,6 +29,8 @@ nlohmann::json physical_size(int width, int height, int scale) {
   return {{"width", std::int64_t(width) * scale}, {"height", std::int64_t(height) * scale}};
 }
 
-nlohmann::json physical_position(int x, int y, int scale) { return {{"x", std::int64_t(x) * scale}, {"y", std::int64_t(y) * scale}}; }
+nlohmann::json physical_position(int x, int y, int scale) {
+  return {{"x", std::int64_t(x) * scale}, {"y", std::int64_t(y) * scale}};
+}
 
 }  // namespace tovik::shell

@@ -4,9 +4,9 @@
 // GUI thread.
 #pragma once
 
-#include <memory>
-
 #include <gtk/gtk.h>
+
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"

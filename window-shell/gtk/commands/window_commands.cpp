@@ -93,19 +93,35 @@ CommandAnswer outer_size(const RecordRef& record) {
   return physical_size(frame.width, frame.height, scale_factor_of(*record));
 }
 
-CommandAnswer is_fullscreen(const RecordRef& record) { return json((state_of(record) & GDK_WINDOW_STATE_FULLSCREEN) != 0); }
-CommandAnswer is_minimized(const RecordRef& record) { return json((state_of(record) & GDK_WINDOW_STATE_ICONIFIED) != 0); }
-CommandAnswer is_maximized(const RecordRef& record) { return json((state_of(record) & GDK_WINDOW_STATE_MAXIMIZED) != 0); }
-CommandAnswer is_always_on_top(const RecordRef& record) { return json((state_of(record) & GDK_WINDOW_STATE_ABOVE) != 0); }
+CommandAnswer is_fullscreen(const RecordRef& record) {
+  return json((state_of(record) & GDK_WINDOW_STATE_FULLSCREEN) != 0);
+}
+CommandAnswer is_minimized(const RecordRef& record) {
+  return json((state_of(record) & GDK_WINDOW_STATE_ICONIFIED) != 0);
+}
+CommandAnswer is_maximized(const RecordRef& record) {
+  return json((state_of(record) & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+}
+CommandAnswer is_always_on_top(const RecordRef& record) {
+  return json((state_of(record) & GDK_WINDOW_STATE_ABOVE) != 0);
+}
 CommandAnswer is_focused(const RecordRef& record) { return json(bool(gtk_window_is_active(gtk_window_of(record)))); }
-CommandAnswer is_decorated(const RecordRef& record) { return json(bool(gtk_window_get_decorated(gtk_window_of(record)))); }
-CommandAnswer is_resizable(const RecordRef& record) { return json(bool(gtk_window_get_resizable(gtk_window_of(record)))); }
+CommandAnswer is_decorated(const RecordRef& record) {
+  return json(bool(gtk_window_get_decorated(gtk_window_of(record))));
+}
+CommandAnswer is_resizable(const RecordRef& record) {
+  return json(bool(gtk_window_get_resizable(gtk_window_of(record))));
+}
 // GTK has no switch of its own for maximizing: a window that can be resized
 // can be maximized.
-CommandAnswer is_maximizable(const RecordRef& record) { return json(bool(gtk_window_get_resizable(gtk_window_of(record)))); }
+CommandAnswer is_maximizable(const RecordRef& record) {
+  return json(bool(gtk_window_get_resizable(gtk_window_of(record))));
+}
 // Nor for minimizing, which the shell never takes away.
 CommandAnswer is_minimizable(const RecordRef&) { return json(true); }
-CommandAnswer is_closable(const RecordRef& record) { return json(bool(gtk_window_get_deletable(gtk_window_of(record)))); }
+CommandAnswer is_closable(const RecordRef& record) {
+  return json(bool(gtk_window_get_deletable(gtk_window_of(record))));
+}
 CommandAnswer is_visible(const RecordRef& record) { return json(bool(gtk_widget_get_visible(record->window))); }
 CommandAnswer is_enabled(const RecordRef& record) { return json(bool(gtk_widget_get_sensitive(record->window))); }
 
@@ -120,7 +136,9 @@ CommandAnswer current_monitor(const RecordRef& record) {
   return monitor_json(gdk_display_get_monitor_at_window(display_of(record), window));
 }
 
-CommandAnswer primary_monitor(const RecordRef& record) { return monitor_json(gdk_display_get_primary_monitor(display_of(record))); }
+CommandAnswer primary_monitor(const RecordRef& record) {
+  return monitor_json(gdk_display_get_primary_monitor(display_of(record)));
+}
 
 CommandAnswer available_monitors(const RecordRef& record) {
   GdkDisplay* display = display_of(record);

@@ -25,18 +25,15 @@ TEST(PathArithmetic, JoinNormalizeResolve) {
     std::string joined;
   };
   const std::vector<Case> joins = {
-      {{"a", "b", "..", "c"}, "a/c"},
-      {{"/a", "b/", "../../.."}, "/"},
-      {{"a", "..", ".."}, ".."},
-      {{"/a", "/b"}, "/a/b"},
-      {{"", "a", ""}, "a"},
-      {{}, "."},
+      {{"a", "b", "..", "c"}, "a/c"}, {{"/a", "b/", "../../.."}, "/"},
+      {{"a", "..", ".."}, ".."},      {{"/a", "/b"}, "/a/b"},
+      {{"", "a", ""}, "a"},           {{}, "."},
       {{"a/", "./b"}, "a/b"},
   };
   for (const auto& c : joins) EXPECT_EQ(path::join(c.parts), c.joined) << json(c.parts).dump();
 
   const std::vector<std::pair<std::string, std::string>> normals = {
-      {"/a/./b/../c/", "/a/c"}, {"", "."},        {"/", "/"},        {"//a//b", "/a/b"},
+      {"/a/./b/../c/", "/a/c"}, {"", "."},         {"/", "/"},         {"//a//b", "/a/b"},
       {"/../a", "/a"},          {"../a/..", ".."}, {"a/b/../..", "."}, {"./..//x/", "../x"},
   };
   for (const auto& [in, out] : normals) EXPECT_EQ(path::normalize(in), out) << in;
@@ -152,8 +149,13 @@ TEST(RgbaImage, LengthMustMatchTheSize) {
 }
 
 Invoke call_with(json payload) {
-  return Invoke{"plugin:image|new", std::move(payload), WebviewWindow(nullptr), "main", AppHandle(nullptr),
-                Resolver(nullptr), {}};
+  return Invoke{"plugin:image|new",
+                std::move(payload),
+                WebviewWindow(nullptr),
+                "main",
+                AppHandle(nullptr),
+                Resolver(nullptr),
+                {}};
 }
 
 TEST(GroupArgs, BytesNumbersFlagsAndTexts) {

@@ -6,7 +6,6 @@
 // The shell's run() never returns, so this program brings its own main():
 // the setup hook starts the tests on a thread of their own.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,26 +32,74 @@ const char* kPage = R"(<!doctype html><html><body style="margin:0"><p>groups</p>
 
 // Every command of the six groups that the program grants.
 const std::vector<std::string> kGranted = {
-    "plugin:path|resolve_directory", "plugin:path|resolve", "plugin:path|normalize", "plugin:path|join",
-    "plugin:path|dirname", "plugin:path|extname", "plugin:path|basename", "plugin:path|is_absolute",
-    "plugin:image|new", "plugin:image|from_bytes", "plugin:image|from_path", "plugin:image|rgba", "plugin:image|size",
-    "plugin:resources|close", "plugin:menu|new", "plugin:menu|append", "plugin:menu|prepend", "plugin:menu|insert",
-    "plugin:menu|remove", "plugin:menu|remove_at", "plugin:menu|items", "plugin:menu|get", "plugin:menu|popup",
-    "plugin:menu|create_default", "plugin:menu|set_as_app_menu", "plugin:menu|set_as_window_menu",
-    "plugin:menu|text", "plugin:menu|set_text", "plugin:menu|is_enabled", "plugin:menu|set_enabled",
-    "plugin:menu|set_accelerator", "plugin:menu|set_as_windows_menu_for_nsapp",
-    "plugin:menu|set_as_help_menu_for_nsapp", "plugin:menu|is_checked", "plugin:menu|set_checked",
-    "plugin:menu|set_icon", "plugin:webview|get_all_webviews", "plugin:webview|webview_position",
-    "plugin:webview|webview_size", "plugin:webview|internal_toggle_devtools", "plugin:window|get_all_windows",
-    "plugin:window|scale_factor", "plugin:window|inner_position", "plugin:window|outer_position",
-    "plugin:window|inner_size", "plugin:window|outer_size", "plugin:window|is_fullscreen",
-    "plugin:window|is_minimized", "plugin:window|is_maximized", "plugin:window|is_focused",
-    "plugin:window|is_decorated", "plugin:window|is_resizable", "plugin:window|is_maximizable",
-    "plugin:window|is_minimizable", "plugin:window|is_closable", "plugin:window|is_visible",
-    "plugin:window|is_enabled", "plugin:window|title", "plugin:window|current_monitor",
-    "plugin:window|primary_monitor", "plugin:window|monitor_from_point", "plugin:window|available_monitors",
-    "plugin:window|cursor_position", "plugin:window|theme", "plugin:window|is_always_on_top",
-    "plugin:window|activity_name", "plugin:window|scene_identifier", "plugin:window|internal_toggle_maximize",
+    "plugin:path|resolve_directory",
+    "plugin:path|resolve",
+    "plugin:path|normalize",
+    "plugin:path|join",
+    "plugin:path|dirname",
+    "plugin:path|extname",
+    "plugin:path|basename",
+    "plugin:path|is_absolute",
+    "plugin:image|new",
+    "plugin:image|from_bytes",
+    "plugin:image|from_path",
+    "plugin:image|rgba",
+    "plugin:image|size",
+    "plugin:resources|close",
+    "plugin:menu|new",
+    "plugin:menu|append",
+    "plugin:menu|prepend",
+    "plugin:menu|insert",
+    "plugin:menu|remove",
+    "plugin:menu|remove_at",
+    "plugin:menu|items",
+    "plugin:menu|get",
+    "plugin:menu|popup",
+    "plugin:menu|create_default",
+    "plugin:menu|set_as_app_menu",
+    "plugin:menu|set_as_window_menu",
+    "plugin:menu|text",
+    "plugin:menu|set_text",
+    "plugin:menu|is_enabled",
+    "plugin:menu|set_enabled",
+    "plugin:menu|set_accelerator",
+    "plugin:menu|set_as_windows_menu_for_nsapp",
+    "plugin:menu|set_as_help_menu_for_nsapp",
+    "plugin:menu|is_checked",
+    "plugin:menu|set_checked",
+    "plugin:menu|set_icon",
+    "plugin:webview|get_all_webviews",
+    "plugin:webview|webview_position",
+    "plugin:webview|webview_size",
+    "plugin:webview|internal_toggle_devtools",
+    "plugin:window|get_all_windows",
+    "plugin:window|scale_factor",
+    "plugin:window|inner_position",
+    "plugin:window|outer_position",
+    "plugin:window|inner_size",
+    "plugin:window|outer_size",
+    "plugin:window|is_fullscreen",
+    "plugin:window|is_minimized",
+    "plugin:window|is_maximized",
+    "plugin:window|is_focused",
+    "plugin:window|is_decorated",
+    "plugin:window|is_resizable",
+    "plugin:window|is_maximizable",
+    "plugin:window|is_minimizable",
+    "plugin:window|is_closable",
+    "plugin:window|is_visible",
+    "plugin:window|is_enabled",
+    "plugin:window|title",
+    "plugin:window|current_monitor",
+    "plugin:window|primary_monitor",
+    "plugin:window|monitor_from_point",
+    "plugin:window|available_monitors",
+    "plugin:window|cursor_position",
+    "plugin:window|theme",
+    "plugin:window|is_always_on_top",
+    "plugin:window|activity_name",
+    "plugin:window|scene_identifier",
+    "plugin:window|internal_toggle_maximize",
 };
 
 AppContext test_context() {
@@ -132,11 +179,13 @@ json monitor_of(GdkMonitor* monitor) {
   gdk_monitor_get_workarea(monitor, &w);
   int s = gdk_monitor_get_scale_factor(monitor);
   const char* model = gdk_monitor_get_model(monitor);
-  return {{"name", model ? json(model) : json()},
-          {"size", {{"width", g.width * s}, {"height", g.height * s}}},
-          {"position", {{"x", g.x * s}, {"y", g.y * s}}},
-          {"workArea", {{"position", {{"x", w.x * s}, {"y", w.y * s}}}, {"size", {{"width", w.width * s}, {"height", w.height * s}}}}},
-          {"scaleFactor", s}};
+  return {
+      {"name", model ? json(model) : json()},
+      {"size", {{"width", g.width * s}, {"height", g.height * s}}},
+      {"position", {{"x", g.x * s}, {"y", g.y * s}}},
+      {"workArea",
+       {{"position", {{"x", w.x * s}, {"y", w.y * s}}}, {"size", {{"width", w.width * s}, {"height", w.height * s}}}}},
+      {"scaleFactor", s}};
 }
 
 // The window's menu bar, if it has one (the first child of its box).
@@ -151,7 +200,8 @@ GtkWidget* menu_bar_of(GtkWindow* gwindow) {
 bool not_found(const json& answer) {
   if (!answer.contains("err") || !answer["err"].is_string()) return false;
   std::string text = answer["err"];
-  return text.find("not found") != std::string::npos && (text.rfind("Command ", 0) == 0 || text.rfind("plugin ", 0) == 0);
+  return text.find("not found") != std::string::npos &&
+         (text.rfind("Command ", 0) == 0 || text.rfind("plugin ", 0) == 0);
 }
 
 // A PNG of `image` as GdkPixbuf writes it, as a byte list.
@@ -211,8 +261,11 @@ TEST(ShellGroups, WindowAnswersAgreeWithGtk) {
   // Another window by its label; a hidden one; an unknown one.
   EXPECT_EQ(value_of(*window, "plugin:window|title", {{"label", "private-two"}}), "groups test");
   ASSERT_TRUE(other->hide());
-  EXPECT_TRUE(eventually([&] { return value_of(*window, "plugin:window|is_visible", {{"label", "private-two"}}) == false; }));
-  EXPECT_EQ(invoke(*window, "plugin:window|title", {{"label", "nobody"}}), json({{"err", "window `nobody` not found"}}));
+  EXPECT_TRUE(eventually([&] {
+    return value_of(*window, "plugin:window|is_visible", {{"label", "private-two"}}) == false;
+  }));
+  EXPECT_EQ(invoke(*window, "plugin:window|title", {{"label", "nobody"}}),
+            json({{"err", "window `nobody` not found"}}));
   EXPECT_EQ(value_of(*window, "plugin:window|get_all_windows"), json({"anchor", "main", "private-two"}));
   EXPECT_EQ(value_of(*window, "plugin:webview|get_all_webviews"),
             json({{{"label", "anchor"}, {"windowLabel", "anchor"}},
@@ -230,11 +283,13 @@ TEST(ShellGroups, WindowAnswersAgreeWithGtk) {
 
   // Argument errors are the shell's texts.
   EXPECT_EQ(invoke(*window, "plugin:window|monitor_from_point", {{"x", 1}}),
-            json({{"err", "invalid args `y` for command `plugin:window|monitor_from_point`: command "
-                          "plugin:window|monitor_from_point missing required key y"}}));
+            json({{"err",
+                   "invalid args `y` for command `plugin:window|monitor_from_point`: command "
+                   "plugin:window|monitor_from_point missing required key y"}}));
   EXPECT_EQ(invoke(*window, "plugin:window|title", {{"label", 5}}),
-            json({{"err", "invalid args `label` for command `plugin:window|title`: invalid type: integer `5`, "
-                          "expected a string"}}));
+            json({{"err",
+                   "invalid args `label` for command `plugin:window|title`: invalid type: integer `5`, "
+                   "expected a string"}}));
   close_and_wait(*other);
   close_and_wait(*window);
 }
@@ -263,13 +318,15 @@ TEST(ShellGroups, ImagesAreResourcesUntilClosed) {
   EXPECT_EQ(invoke(*window, "plugin:image|new", {{"rgba", {1, 2, 3}}, {"width", 1}, {"height", 1}}),
             json({{"err", "rgba holds 3 bytes, but a 1 x 1 image takes 4 (4 a pixel)"}}));
   EXPECT_EQ(invoke(*window, "plugin:image|new", {{"rgba", {1, 2, 3, 300}}, {"width", 1}, {"height", 1}}),
-            json({{"err", "invalid args `rgba` for command `plugin:image|new`: invalid value: integer `300`, "
-                          "expected u8"}}));
+            json({{"err",
+                   "invalid args `rgba` for command `plugin:image|new`: invalid value: integer `300`, "
+                   "expected u8"}}));
   EXPECT_EQ(invoke(*window, "plugin:path|resolve_directory", {{"directory", "Home"}}),
-            json({{"err", "invalid args `directory` for command `plugin:path|resolve_directory`: unknown variant "
-                          "`Home`, expected one of `home`, `config`, `data`, `localData`, `cache`, `runtime`, "
-                          "`temp`, `desktop`, `document`, `download`, `picture`, `audio`, `video`, `public`, "
-                          "`template`, `font`, `appConfig`, `appData`, `appLocalData`, `appCache`, `appLog`"}}));
+            json({{"err",
+                   "invalid args `directory` for command `plugin:path|resolve_directory`: unknown variant "
+                   "`Home`, expected one of `home`, `config`, `data`, `localData`, `cache`, `runtime`, "
+                   "`temp`, `desktop`, `document`, `download`, `picture`, `audio`, `video`, `public`, "
+                   "`template`, `font`, `appConfig`, `appData`, `appLocalData`, `appCache`, `appLog`"}}));
   EXPECT_EQ(invoke(*window, "plugin:image|from_bytes", {{"bytes", {71, 73, 70, 56}}}),
             json({{"err", "unsupported image format: PNG, JPEG and ICO are read"}}));
   json menu = value_of(*window, "plugin:menu|new", {{"kind", "menu"}});
@@ -286,12 +343,16 @@ TEST(ShellGroups, WindowMenuDeliversItsEventsToThePage) {
     await window.__TOVIK_SHELL__.event.listen("menu", function (e) { window.__menu.push(e.payload); });
     return true;)"),
             true);
-  json save = value_of(*window, "plugin:menu|new",
-                       {{"kind", "normal"}, {"options", {{"id", "save"}, {"text", "Save"}, {"accelerator", "<Control>s"}}}});
-  json wrap = value_of(*window, "plugin:menu|new", {{"kind", "check"}, {"options", {{"id", "wrap"}, {"text", "Wrap"}}}});
-  json file = value_of(*window, "plugin:menu|new",
-                       {{"kind", "submenu"}, {"options", {{"text", "File"}, {"items", json::array({save["rid"], wrap["rid"]})}}}});
-  json menu = value_of(*window, "plugin:menu|new", {{"kind", "menu"}, {"options", {{"items", json::array({file["rid"]})}}}});
+  json save =
+      value_of(*window, "plugin:menu|new",
+               {{"kind", "normal"}, {"options", {{"id", "save"}, {"text", "Save"}, {"accelerator", "<Control>s"}}}});
+  json wrap =
+      value_of(*window, "plugin:menu|new", {{"kind", "check"}, {"options", {{"id", "wrap"}, {"text", "Wrap"}}}});
+  json file = value_of(
+      *window, "plugin:menu|new",
+      {{"kind", "submenu"}, {"options", {{"text", "File"}, {"items", json::array({save["rid"], wrap["rid"]})}}}});
+  json menu =
+      value_of(*window, "plugin:menu|new", {{"kind", "menu"}, {"options", {{"items", json::array({file["rid"]})}}}});
   json before = value_of(*window, "plugin:webview|webview_size");
   ASSERT_EQ(value_of(*window, "plugin:menu|set_as_window_menu", {{"rid", menu["rid"]}}), json());
 
@@ -340,8 +401,9 @@ TEST(ShellGroups, WindowMenuDeliversItsEventsToThePage) {
   };
   on_gui(*window, activate(0));
   on_gui(*window, activate(1));
-  EXPECT_TRUE(eventually([&] { return js(*window, "return window.__menu;") == json({"save", "wrap"}); }))
-      << js(*window, "return window.__menu;");
+  EXPECT_TRUE(eventually([&] {
+    return js(*window, "return window.__menu;") == json({"save", "wrap"});
+  })) << js(*window, "return window.__menu;");
   EXPECT_EQ(value_of(*window, "plugin:menu|is_checked", {{"rid", wrap["rid"]}}), true);
 
   // Replacing the bar; errors of building.
@@ -360,28 +422,34 @@ TEST(ShellGroups, WindowMenuDeliversItsEventsToThePage) {
   EXPECT_EQ(invoke(*window, "plugin:menu|popup", {{"rid", menu["rid"]}, {"at", {{"x", 1}}}}),
             json({{"err", "invalid args `at` for command `plugin:menu|popup`: missing field `y`"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|append", {{"rid", menu["rid"]}, {"items", nullptr}}),
-            json({{"err", "invalid args `items` for command `plugin:menu|append`: invalid type: null, expected a "
-                          "sequence"}}));
+            json({{"err",
+                   "invalid args `items` for command `plugin:menu|append`: invalid type: null, expected a "
+                   "sequence"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|append", {{"rid", menu["rid"]}}),
-            json({{"err", "invalid args `items` for command `plugin:menu|append`: command plugin:menu|append "
-                          "missing required key items"}}));
+            json({{"err",
+                   "invalid args `items` for command `plugin:menu|append`: command plugin:menu|append "
+                   "missing required key items"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|set_accelerator", {{"rid", save["rid"]}, {"accelerator", "<Nope>"}}),
             json({{"err", "invalid accelerator `<Nope>`"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "fancy"}}),
-            json({{"err", "invalid args `kind` for command `plugin:menu|new`: unknown variant `fancy`, expected one "
-                          "of `menu`, `submenu`, `normal`, `check`, `icon`, `predefined`"}}));
+            json({{"err",
+                   "invalid args `kind` for command `plugin:menu|new`: unknown variant `fancy`, expected one "
+                   "of `menu`, `submenu`, `normal`, `check`, `icon`, `predefined`"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "predefined"}, {"options", {{"item", "print"}}}}),
-            json({{"err", "invalid args `options` for command `plugin:menu|new`: item: unknown variant `print`, "
-                          "expected one of `separator`, `copy`, `cut`, `paste`, `selectAll`, `undo`, `redo`, "
-                          "`minimize`, `maximize`, `fullscreen`, `hide`, `closeWindow`, `quit`, `about`"}}));
+            json({{"err",
+                   "invalid args `options` for command `plugin:menu|new`: item: unknown variant `print`, "
+                   "expected one of `separator`, `copy`, `cut`, `paste`, `selectAll`, `undo`, `redo`, "
+                   "`minimize`, `maximize`, `fullscreen`, `hide`, `closeWindow`, `quit`, `about`"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|set_checked", {{"rid", save["rid"]}, {"checked", true}}),
             json({{"err", "resource id " + save["rid"].dump() + " is not a check menu item"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "menu"}, {"options", {{"items", json::array({-1})}}}}),
-            json({{"err", "invalid args `options` for command `plugin:menu|new`: items: invalid value: integer `-1`, "
-                          "expected u32"}}));
+            json({{"err",
+                   "invalid args `options` for command `plugin:menu|new`: items: invalid value: integer `-1`, "
+                   "expected u32"}}));
   EXPECT_EQ(invoke(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"text", 5}}}}),
-            json({{"err", "invalid args `options` for command `plugin:menu|new`: text: invalid type: integer `5`, "
-                          "expected a string"}}));
+            json({{"err",
+                   "invalid args `options` for command `plugin:menu|new`: text: invalid type: integer `5`, "
+                   "expected a string"}}));
   close_and_wait(*window);
 }
 
@@ -394,8 +462,8 @@ TEST(ShellGroups, EveryGrantedCommandAnswers) {
   std::string png_path = std::string(g_get_tmp_dir()) + "/shell-groups-" + std::to_string(::getpid()) + ".png";
   {
     auto bytes = png.get<std::vector<std::uint8_t>>();
-    ASSERT_TRUE(g_file_set_contents(png_path.c_str(), reinterpret_cast<const char*>(bytes.data()),
-                                    gssize(bytes.size()), nullptr));
+    ASSERT_TRUE(g_file_set_contents(png_path.c_str(), reinterpret_cast<const char*>(bytes.data()), gssize(bytes.size()),
+                                    nullptr));
   }
   json image = value_of(*window, "plugin:image|new", {{"rgba", red}, {"width", 1}, {"height", 1}});
   json spare_image = value_of(*window, "plugin:image|new", {{"rgba", red}, {"width", 1}, {"height", 1}});
@@ -405,8 +473,7 @@ TEST(ShellGroups, EveryGrantedCommandAnswers) {
   json item2 = value_of(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"text", "Two"}}}});
   json item3 = value_of(*window, "plugin:menu|new", {{"kind", "normal"}, {"options", {{"text", "Three"}}}});
   json check = value_of(*window, "plugin:menu|new", {{"kind", "check"}, {"options", {{"text", "Tick"}}}});
-  json icon = value_of(*window, "plugin:menu|new",
-                       {{"kind", "icon"}, {"options", {{"text", "Pic"}, {"icon", image}}}});
+  json icon = value_of(*window, "plugin:menu|new", {{"kind", "icon"}, {"options", {{"text", "Pic"}, {"icon", image}}}});
   ASSERT_TRUE(menu.is_object() && item.is_object() && check.is_object() && icon.is_object());
   EXPECT_EQ(item["id"], "n1");
   EXPECT_EQ(menu["kind"], "menu");
@@ -420,7 +487,8 @@ TEST(ShellGroups, EveryGrantedCommandAnswers) {
   };
   const std::string cwd = g_get_current_dir();
   const std::vector<Call> calls = {
-      {"plugin:path|resolve_directory", {{"directory", "appData"}, {"path", "x/../y"}},
+      {"plugin:path|resolve_directory",
+       {{"directory", "appData"}, {"path", "x/../y"}},
        std::string(g_get_user_data_dir()) + "/" + kTestIdentifier + "/y"},
       {"plugin:path|resolve", {{"paths", json::array({"a", "../b"})}}, cwd + "/b"},
       {"plugin:path|normalize", {{"path", "/a/./b/../c/"}}, "/a/c"},
@@ -435,7 +503,9 @@ TEST(ShellGroups, EveryGrantedCommandAnswers) {
       {"plugin:image|size", {{"rid", image}}, {{"width", 1}, {"height", 1}}},
       {"plugin:menu|append", {{"rid", rid(menu)}, {"items", json::array({rid(item), rid(submenu)})}}, nullptr},
       {"plugin:menu|prepend", {{"rid", rid(menu)}, {"items", json::array({rid(check)})}}, nullptr},
-      {"plugin:menu|insert", {{"rid", rid(submenu)}, {"items", json::array({rid(icon), rid(item2)})}, {"position", 0}}, nullptr},
+      {"plugin:menu|insert",
+       {{"rid", rid(submenu)}, {"items", json::array({rid(icon), rid(item2)})}, {"position", 0}},
+       nullptr},
       {"plugin:menu|items", {{"rid", rid(submenu)}}, json::array({icon, item2})},
       {"plugin:menu|get", {{"rid", rid(menu)}, {"id", "n1"}}, item},
       {"plugin:menu|remove", {{"rid", rid(submenu)}, {"item", rid(item2)}}, nullptr},
@@ -476,14 +546,15 @@ TEST(ShellGroups, EveryGrantedCommandAnswers) {
   }
   // The popup is on screen; it goes once it is closed (an open popup holds
   // GTK's grab, which keeps the window from closing).
-  EXPECT_EQ(on_gui(*window, [](GtkWindow* gwindow, WebKitWebView*) {
-              json shown = json::array();
-              for (GList* m = gtk_menu_get_for_attach_widget(GTK_WIDGET(gwindow)); m != nullptr; m = m->next) {
-                shown.push_back(bool(gtk_widget_get_mapped(GTK_WIDGET(m->data))));
-                gtk_menu_popdown(GTK_MENU(m->data));
-              }
-              return shown;
-            }),
+  EXPECT_EQ(on_gui(*window,
+                   [](GtkWindow* gwindow, WebKitWebView*) {
+                     json shown = json::array();
+                     for (GList* m = gtk_menu_get_for_attach_widget(GTK_WIDGET(gwindow)); m != nullptr; m = m->next) {
+                       shown.push_back(bool(gtk_widget_get_mapped(GTK_WIDGET(m->data))));
+                       gtk_menu_popdown(GTK_MENU(m->data));
+                     }
+                     return shown;
+                   }),
             json({true}));
   EXPECT_TRUE(eventually([&] {
     return on_gui(*window, [](GtkWindow* gwindow, WebKitWebView*) {

@@ -6,8 +6,8 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>

@@ -1,16 +1,15 @@
 // The directories the path group resolves by name, from a made-up home and
 // XDG configuration (set before GLib reads them, once per process).
-#include <gtest/gtest.h>
+#include "window-shell/gtk/base_directories.h"
 
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "window-shell/gtk/base_directories.h"
 
 namespace tovik::shell {
 namespace {

@@ -1,17 +1,16 @@
 // Decoding images for the image group and the menu icons: the three formats
 // it reads, the ones it refuses, images too large for what is left of the
 // resource table, and files.
-#include <gtest/gtest.h>
+#include "window-shell/gtk/image_codec.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "window-shell/gtk/image_codec.h"
 
 namespace tovik::shell {
 namespace {
@@ -90,8 +89,8 @@ TEST(ImageCodec, ReadsRegularFilesOnly) {
   auto directory = std::filesystem::temp_directory_path() / ("image-codec-" + std::to_string(::getpid()));
   std::filesystem::create_directories(directory);
   auto bytes = encoded(*sample(), "png");
-  std::ofstream(directory / "a.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                             std::streamsize(bytes.size()));
+  std::ofstream(directory / "a.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   auto read = read_image_file((directory / "a.png").string(), kRoom);
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ((*read)->rgba(), sample()->rgba());

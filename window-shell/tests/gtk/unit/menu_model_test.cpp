@@ -1,10 +1,10 @@
 // The menu model without a display: where items may go, what a failed
 // change leaves, the limit of live menus and items, accelerators.
+#include "window-shell/gtk/menu_model.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "window-shell/gtk/menu_model.h"
 
 namespace tovik::shell {
 namespace {
