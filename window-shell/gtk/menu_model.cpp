@@ -376,6 +376,9 @@ GtkMenuShell* MenuNode::shell_of(const View& view) const {
 }
 
 void MenuNode::activated(const MenuViewPlace& place) {
+  // GTK activates a check item whose mark is set; that is no choice of the
+  // user's.
+  if (syncing_) return;
   auto app = place.app.lock();
   if (!app) return;
   if (kind_ == MenuKind::Predefined) {

@@ -197,6 +197,17 @@ GtkWidget* menu_bar_of(GtkWindow* gwindow) {
   return first != nullptr && GTK_IS_MENU_BAR(first) ? first : nullptr;
 }
 
+// Item `index` of the submenu of the first item of `shell` (a bar or popup).
+GtkMenuItem* first_submenu_item(GtkWidget* shell, int index) {
+  GList* top = gtk_container_get_children(GTK_CONTAINER(shell));
+  GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(top->data));
+  g_list_free(top);
+  GList* items = gtk_container_get_children(GTK_CONTAINER(sub));
+  auto* item = GTK_MENU_ITEM(g_list_nth_data(items, guint(index)));
+  g_list_free(items);
+  return item;
+}
+
 bool not_found(const json& answer) {
   if (!answer.contains("err") || !answer["err"].is_string()) return false;
   std::string text = answer["err"];
@@ -390,12 +401,7 @@ TEST(ShellGroups, WindowMenuDeliversItsEventsToThePage) {
   // Activating items, as a click does: the page gets their ids.
   auto activate = [](int index) {
     return [index](GtkWindow* gwindow, WebKitWebView*) {
-      GList* top = gtk_container_get_children(GTK_CONTAINER(menu_bar_of(gwindow)));
-      GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(top->data));
-      g_list_free(top);
-      GList* items = gtk_container_get_children(GTK_CONTAINER(sub));
-      gtk_menu_item_activate(GTK_MENU_ITEM(g_list_nth_data(items, guint(index))));
-      g_list_free(items);
+      gtk_menu_item_activate(first_submenu_item(menu_bar_of(gwindow), index));
       return json(true);
     };
   };
@@ -405,6 +411,43 @@ TEST(ShellGroups, WindowMenuDeliversItsEventsToThePage) {
     return js(*window, "return window.__menu;") == json({"save", "wrap"});
   })) << js(*window, "return window.__menu;");
   EXPECT_EQ(value_of(*window, "plugin:menu|is_checked", {{"rid", wrap["rid"]}}), true);
+
+  // The accelerator works in the window.
+  on_gui(*window, [](GtkWindow* gwindow, WebKitWebView*) {
+    return json(bool(gtk_accel_groups_activate(G_OBJECT(gwindow), GDK_KEY_s, GDK_CONTROL_MASK)));
+  });
+  EXPECT_TRUE(eventually([&] {
+    return js(*window, "return window.__menu;") == json({"save", "wrap", "save"});
+  })) << js(*window, "return window.__menu;");
+
+  // The same menu as a popup: its items report to the page as well, and the
+  // bar follows the check mark set there.
+  ASSERT_EQ(value_of(*window, "plugin:menu|popup", {{"rid", menu["rid"]}, {"at", {{"x", 5}, {"y", 5}}}}), json());
+  json popped = on_gui(*window, [](GtkWindow* gwindow, WebKitWebView*) {
+    GList* popups = gtk_menu_get_for_attach_widget(GTK_WIDGET(gwindow));
+    if (popups == nullptr) return json("no popup");
+    gtk_menu_item_activate(first_submenu_item(GTK_WIDGET(popups->data), 1));
+    gtk_menu_popdown(GTK_MENU(popups->data));
+    return json(true);
+  });
+  EXPECT_EQ(popped, true);
+  EXPECT_TRUE(eventually([&] { return js(*window, "return window.__menu.length;") == 4; }));
+  // Setting the mark from the page is no activation.
+  ASSERT_EQ(value_of(*window, "plugin:menu|set_checked", {{"rid", wrap["rid"]}, {"checked", true}}), json());
+  ASSERT_EQ(value_of(*window, "plugin:menu|set_checked", {{"rid", wrap["rid"]}, {"checked", false}}), json());
+  EXPECT_EQ(js(*window, "return window.__menu;"), json({"save", "wrap", "save", "wrap"}));
+  EXPECT_EQ(value_of(*window, "plugin:menu|is_checked", {{"rid", wrap["rid"]}}), false);
+  EXPECT_EQ(on_gui(*window,
+                   [](GtkWindow* gwindow, WebKitWebView*) {
+                     return json(bool(gtk_check_menu_item_get_active(
+                         GTK_CHECK_MENU_ITEM(first_submenu_item(menu_bar_of(gwindow), 1)))));
+                   }),
+            false);
+  EXPECT_TRUE(eventually([&] {
+    return on_gui(*window, [](GtkWindow* gwindow, WebKitWebView*) {
+             return json(gtk_menu_get_for_attach_widget(GTK_WIDGET(gwindow)) == nullptr);
+           }) == true;
+  })) << "a closed popup goes";
 
   // Replacing the bar; errors of building.
   json other = value_of(*window, "plugin:menu|create_default");
