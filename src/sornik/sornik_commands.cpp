@@ -1,0 +1,49 @@
+#include "src/sornik/sornik_commands.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "src/sornik/catalogue_install.h"
+#include "src/sornik/installed_apps.h"
+#include "src/sornik/launch.h"
+#include "src/sornik/package_install.h"
+#include "window-shell/runtime.h"
+
+namespace tovik::app {
+namespace {
+
+void answer(const shell::Resolver& resolver, base::Result<nlohmann::json> result) {
+  if (result)
+    resolver.resolve(std::move(result).value());
+  else
+    resolver.reject(result.error());
+}
+
+}  // namespace
+
+void tovik_sornik_install(const shell::Invoke& call, shell::Resolver resolver) {
+  auto kind = shell::args::optional_text(call, "kind");
+  if (!kind) return resolver.reject(kind.error());
+  // Registered by the setup hook before any window exists.
+  const std::shared_ptr<SornikSlot> slot = call.app.state<SornikSlot>();
+  install_from_slot(*slot, kind->value_or(""), sornik_install_blocking,
+                    [resolver = std::move(resolver)](base::Result<nlohmann::json> result) { answer(resolver, std::move(result)); });
+}
+
+void tovik_sornik_installed(const shell::Invoke&, shell::Resolver resolver) {
+  shell::Runtime::get().spawn_blocking<nlohmann::json>(
+      sornik_scan_installed, [resolver = std::move(resolver)](std::optional<nlohmann::json> apps) {
+        if (!apps) return resolver.reject("worker");
+        resolver.resolve(std::move(*apps));
+      });
+}
+
+base::Result<nlohmann::json> tovik_sornik_launch(const shell::Invoke& call) {
+  auto path = shell::args::required_text(call, "path");
+  if (!path) return base::err(path.error());
+  return sornik_launch(*path);
+}
+
+}  // namespace tovik::app
