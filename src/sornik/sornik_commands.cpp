@@ -12,35 +12,28 @@
 #include "window-shell/runtime.h"
 
 namespace tovik::app {
-namespace {
-
-void answer(const shell::Resolver& resolver, base::Result<nlohmann::json> result) {
-  if (result)
-    resolver.resolve(std::move(result).value());
-  else
-    resolver.reject(result.error());
-}
-
-}  // namespace
 
 void tovik_sornik_install(const shell::Invoke& call, shell::Resolver resolver) {
-  auto kind = shell::args::optional_text(call, "kind");
-  if (!kind) return resolver.reject(kind.error());
   // Registered by the setup hook before any window exists.
   const std::shared_ptr<SornikSlot> slot = call.app.state<SornikSlot>();
+  if (!slot) return shell::answer_call(resolver, base::err("state not managed for field `slot` on command `" + call.command + "`"));
+  auto kind = shell::args::optional_text(call, "kind");
+  if (!kind) return shell::answer_call(resolver, base::err(kind.error()));
   install_from_slot(*slot, kind->value_or(""), sornik_install_blocking,
-                    [resolver = std::move(resolver)](base::Result<nlohmann::json> result) { answer(resolver, std::move(result)); });
+                    [resolver = std::move(resolver)](shell::CommandAnswer result) {
+                      shell::answer_call(resolver, std::move(result));
+                    });
 }
 
 void tovik_sornik_installed(const shell::Invoke&, shell::Resolver resolver) {
   shell::Runtime::get().spawn_blocking<nlohmann::json>(
       sornik_scan_installed, [resolver = std::move(resolver)](std::optional<nlohmann::json> apps) {
-        if (!apps) return resolver.reject("worker");
-        resolver.resolve(std::move(*apps));
+        if (!apps) return shell::answer_call(resolver, base::err("worker"));
+        shell::answer_call(resolver, std::move(*apps));
       });
 }
 
-base::Result<nlohmann::json> tovik_sornik_launch(const shell::Invoke& call) {
+shell::CommandAnswer tovik_sornik_launch(const shell::Invoke& call) {
   auto path = shell::args::required_text(call, "path");
   if (!path) return base::err(path.error());
   return sornik_launch(*path);

@@ -3,9 +3,7 @@
 // start one of them.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
-#include "base/result.h"
+#include "window-shell/command_table.h"
 #include "window-shell/shell.h"
 
 namespace tovik::app {
@@ -17,6 +15,6 @@ void tovik_sornik_install(const shell::Invoke& call, shell::Resolver resolver);
 void tovik_sornik_installed(const shell::Invoke& call, shell::Resolver resolver);
 
 // Synchronous: GUI thread.
-base::Result<nlohmann::json> tovik_sornik_launch(const shell::Invoke& call);
+shell::CommandAnswer tovik_sornik_launch(const shell::Invoke& call);
 
 }  // namespace tovik::app
