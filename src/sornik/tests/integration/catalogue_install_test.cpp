@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -33,9 +34,11 @@ class CatalogueInstall : public testing::SornikTest {
     return path;
   }
   Outcome install(InstallWork work, std::string kind = "") {
-    std::promise<Outcome> answered;
-    install_from_slot(slot_, std::move(kind), std::move(work), [&](Outcome o) { answered.set_value(std::move(o)); });
-    auto future = answered.get_future();
+    // Shared with the answer, which runs on a runtime worker.
+    auto answered = std::make_shared<std::promise<Outcome>>();
+    auto future = answered->get_future();
+    install_from_slot(slot_, std::move(kind), std::move(work),
+                      [answered](Outcome o) { answered->set_value(std::move(o)); });
     if (future.wait_for(20s) != std::future_status::ready) return base::err("no answer");
     return future.get();
   }
