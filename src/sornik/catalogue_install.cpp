@@ -32,7 +32,8 @@ std::optional<fs::path> move_into_own_dir(const fs::path& file) {
 }  // namespace
 
 base::Result<TakenDownload> take_download(SornikSlot& slot) {
-  base::MutexLock lock(slot.mutex);
+  SlotLock lock(slot);
+  if (lock.poisoned()) return base::err(kStatePoisoned);
   if (!slot.pending) return base::err("no download in progress");
   TakenDownload taken{std::move(*slot.pending), {}};
   slot.pending.reset();

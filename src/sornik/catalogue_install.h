@@ -25,7 +25,8 @@ struct TakenDownload {
 
 // Takes the record out of the slot and moves its file into a new directory
 // beside it ("installing-XXXXXX", same name inside); when the move fails the
-// file stays where it is. "no download in progress" for an empty slot.
+// file stays where it is. "no download in progress" for an empty slot,
+// "state poisoned" (the slot left as it is) for a poisoned one.
 base::Result<TakenDownload> take_download(SornikSlot& slot);
 
 // The file exists, is not empty, holds `received` bytes, and `total` is 0 or

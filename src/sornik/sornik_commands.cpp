@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "src/downloads/download_slots.h"
 #include "src/sornik/catalogue_install.h"
 #include "src/sornik/installed_apps.h"
 #include "src/sornik/launch.h"
@@ -14,12 +15,11 @@
 namespace tovik::app {
 
 void tovik_sornik_install(const shell::Invoke& call, shell::Resolver resolver) {
-  // Registered by the setup hook before any window exists.
-  const std::shared_ptr<SornikSlot> slot = call.app.state<SornikSlot>();
-  if (!slot) return shell::answer_call(resolver, base::err("state not managed for field `slot` on command `" + call.command + "`"));
+  auto slot = slot_argument<SornikSlot>(call);
+  if (!slot) return shell::answer_call(resolver, base::err(slot.error()));
   auto kind = shell::args::optional_text(call, "kind");
   if (!kind) return shell::answer_call(resolver, base::err(kind.error()));
-  install_from_slot(*slot, kind->value_or(""), sornik_install_blocking,
+  install_from_slot(**slot, kind->value_or(""), sornik_install_blocking,
                     [resolver = std::move(resolver)](shell::CommandAnswer result) {
                       shell::answer_call(resolver, std::move(result));
                     });

@@ -136,6 +136,17 @@ TEST_F(CatalogueInstall, TheSlotIsEmptiedOnceWhateverTheInstallAnswers) {
   EXPECT_EQ(install(sornik_install_blocking).error(), "no download in progress");
 }
 
+TEST_F(CatalogueInstall, APoisonedSlotIsLeftAsItIs) {
+  const fs::path path = fill("tovik.deb", "x", 1, 1);
+  {
+    base::MutexLock lock(slot_.mutex);
+    slot_.poisoned = true;
+  }
+  EXPECT_EQ(install(sornik_install_blocking).error(), "state poisoned");
+  EXPECT_FALSE(slot_empty());
+  EXPECT_TRUE(fs::exists(path));
+}
+
 TEST_F(CatalogueInstall, WorkThatEndsWithoutAResultIsAWorkerFailure) {
   fill("tovik.deb", "x", 1, 1);
   auto result = install([](const fs::path&, const std::string&) -> Outcome { throw std::runtime_error("lost"); });
