@@ -259,8 +259,24 @@ base::Result<std::optional<std::string>> optional_text(const Invoke& call, std::
 base::Result<std::optional<float>> optional_f32(const Invoke& call, std::string_view key);
 base::Result<std::optional<double>> optional_f64(const Invoke& call, std::string_view key);
 base::Result<std::optional<std::uint64_t>> optional_u64(const Invoke& call, std::string_view key);
+base::Result<double> required_f64(const Invoke& call, std::string_view key);
+base::Result<std::uint32_t> required_u32(const Invoke& call, std::string_view key);
+base::Result<std::uint64_t> required_u64(const Invoke& call, std::string_view key);
+base::Result<std::optional<std::uint32_t>> optional_u32(const Invoke& call, std::string_view key);
+base::Result<bool> required_bool(const Invoke& call, std::string_view key);
+base::Result<std::optional<bool>> optional_bool(const Invoke& call, std::string_view key);
+// A sequence of integers 0..255.
+base::Result<std::vector<std::uint8_t>> required_bytes(const Invoke& call, std::string_view key);
+// A sequence of strings.
+base::Result<std::vector<std::string>> required_texts(const Invoke& call, std::string_view key);
+// Any JSON value (null too), for arguments with parts of their own.
+base::Result<nlohmann::json> required_json(const Invoke& call, std::string_view key);
+// Any JSON value but null; absent or null gives none.
+base::Result<std::optional<nlohmann::json>> optional_json(const Invoke& call, std::string_view key);
 // The text of a required key the call lacks, for readers of other kinds.
 std::string missing_key_text(const Invoke& call, std::string_view key);
+// The invalid-args text for `key` with the inner message `inner`.
+std::string invalid_args_text(const Invoke& call, std::string_view key, const std::string& inner);
 // The calling window; fails with the shell's text when the calling web view is
 // not its window's only web view.
 base::Result<WebviewWindow> calling_window(const Invoke& call);

@@ -3,7 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <system_error>
+
+#include "src/common/own_executable.h"
 
 namespace tovik::app {
 namespace {
@@ -28,9 +29,7 @@ std::optional<std::string> parent_directory(const std::string& path) {
 EnginePlaces builtin_engine_places() {
   EnginePlaces places{.opt_engine = std::string("/opt/tovik-remote-desktop/") + kEngineName,
                       .system_engine = std::string("/usr/bin/") + kEngineName};
-  std::error_code ec;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) places.executable_dir = parent_directory(executable.string());
+  if (auto executable = own_executable_path()) places.executable_dir = parent_directory(*executable);
   return places;
 }
 

@@ -23,7 +23,12 @@ std::string_view status_line(std::string_view output) {
 nlohmann::json engine_missing_status() { return nlohmann::json{{"installed", false}}; }
 
 nlohmann::json engine_status(std::string_view output) {
-  nlohmann::json status = nlohmann::json::parse(status_line(output), nullptr, /*allow_exceptions=*/false);
+  const std::string_view line = status_line(output);
+  // The parser takes a NUL byte for the end of its input, so "{...}\0junk"
+  // would pass; JSON has no raw NUL anywhere, so such a line is not one value.
+  nlohmann::json status = line.find('\0') == std::string_view::npos
+                              ? nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false)
+                              : nlohmann::json::object();
   // A line that begins with "{" and parses is an object; anything else
   // counts as an empty report.
   if (!status.is_object()) status = nlohmann::json::object();

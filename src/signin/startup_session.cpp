@@ -22,9 +22,10 @@ StartReason reason_of(NetFailure failure) {
   return failure == NetFailure::Refused ? StartReason::Refused : StartReason::Offline;
 }
 
-// Steps 4 to 10: everything done under the device lock. The lock guard lives
-// in this function's frame, so every way out releases it before the caller
-// writes the log line.
+// Everything done under the device lock: load the record, refresh its token,
+// store the new record, mint a ticket and build the hand-off address. The lock
+// guard lives in this function's frame, so every way out releases it before
+// the caller writes the log line.
 base::Result<std::string, StartReason> handoff_under_lock(const signin::SigninContext& context,
                                                           std::string_view start_url) {
   // The store is unlocked before the lock is taken: a locked store that stays

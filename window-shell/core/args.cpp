@@ -42,6 +42,18 @@ base::Result<std::optional<T>> optional_value(const Invoke& call, std::string_vi
   return std::optional<T>(std::move(*value));
 }
 
+// A required key: it must be present. A present null is a value of the wrong
+// kind, not a missing key.
+template <class T, class Read>
+base::Result<T> required_value(const Invoke& call, std::string_view key, Read read) {
+  auto found = find_value(call, key);
+  if (!found) return base::err(found.error());
+  if (*found == nullptr) return base::err(missing_key_text(call, key));
+  auto value = read(**found);
+  if (!value) return base::err(invalid_args(key, call.command, value.error()));
+  return std::move(*value);
+}
+
 }  // namespace
 
 std::string missing_key_text(const Invoke& call, std::string_view key) {
@@ -58,10 +70,52 @@ base::Result<std::string_view> required_text_view(const Invoke& call, std::strin
   return base::err(invalid_args(key, call.command, text ? "expected a string" : text.error()));
 }
 
+std::string invalid_args_text(const Invoke& call, std::string_view key, const std::string& inner) {
+  return invalid_args(key, call.command, inner);
+}
+
 base::Result<std::string> required_text(const Invoke& call, std::string_view key) {
-  auto text = required_text_view(call, key);
-  if (!text) return base::err(text.error());
-  return std::string(*text);
+  return required_value<std::string>(call, key, json_reader::read_string);
+}
+
+base::Result<double> required_f64(const Invoke& call, std::string_view key) {
+  return required_value<double>(call, key, json_reader::read_f64);
+}
+
+base::Result<std::uint32_t> required_u32(const Invoke& call, std::string_view key) {
+  return required_value<std::uint32_t>(call, key, json_reader::read_u32);
+}
+
+base::Result<std::uint64_t> required_u64(const Invoke& call, std::string_view key) {
+  return required_value<std::uint64_t>(call, key, json_reader::read_u64);
+}
+
+base::Result<std::optional<std::uint32_t>> optional_u32(const Invoke& call, std::string_view key) {
+  return optional_value<std::uint32_t>(call, key, json_reader::read_u32);
+}
+
+base::Result<bool> required_bool(const Invoke& call, std::string_view key) {
+  return required_value<bool>(call, key, json_reader::read_bool);
+}
+
+base::Result<std::optional<bool>> optional_bool(const Invoke& call, std::string_view key) {
+  return optional_value<bool>(call, key, json_reader::read_bool);
+}
+
+base::Result<std::vector<std::uint8_t>> required_bytes(const Invoke& call, std::string_view key) {
+  return required_value<std::vector<std::uint8_t>>(call, key, json_reader::read_bytes);
+}
+
+base::Result<std::vector<std::string>> required_texts(const Invoke& call, std::string_view key) {
+  return required_value<std::vector<std::string>>(call, key, json_reader::read_strings);
+}
+
+base::Result<json> required_json(const Invoke& call, std::string_view key) {
+  return required_value<json>(call, key, [](const json& value) -> base::Result<json> { return value; });
+}
+
+base::Result<std::optional<json>> optional_json(const Invoke& call, std::string_view key) {
+  return optional_value<json>(call, key, [](const json& value) -> base::Result<json> { return value; });
 }
 
 base::Result<std::optional<std::string>> optional_text(const Invoke& call, std::string_view key) {

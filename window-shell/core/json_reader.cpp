@@ -67,6 +67,15 @@ std::string describe(const json& value) {
   return "null";
 }
 
+std::string unknown_variant(std::string_view found, std::span<const std::string_view> names) {
+  std::string text = "unknown variant `" + std::string(found) + "`, expected one of ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += "`" + std::string(names[i]) + "`";
+  }
+  return text;
+}
+
 base::Result<std::string> read_string(const json& value) {
   if (!value.is_string()) return invalid_type(value, "a string");
   return value.get<std::string>();
@@ -95,6 +104,46 @@ base::Result<std::uint64_t> read_u64(const json& value) {
     return static_cast<std::uint64_t>(n);
   }
   return invalid_type(value, "u64");
+}
+
+base::Result<std::uint32_t> read_u32(const json& value) {
+  if (!value.is_number_integer()) return invalid_type(value, "u32");
+  if (value.is_number_unsigned() ? value.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()
+                                 : value.get<std::int64_t>() < 0) {
+    return invalid_value(value, "u32");
+  }
+  return static_cast<std::uint32_t>(value.get<std::uint64_t>());
+}
+
+base::Result<bool> read_bool(const json& value) {
+  if (!value.is_boolean()) return invalid_type(value, "a boolean");
+  return value.get<bool>();
+}
+
+base::Result<std::vector<std::uint8_t>> read_bytes(const json& value) {
+  if (!value.is_array()) return invalid_type(value, "a sequence");
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(value.size());
+  for (const json& element : value) {
+    if (!element.is_number_integer()) return invalid_type(element, "u8");
+    if (element.is_number_unsigned() ? element.get<std::uint64_t>() > 255 : element.get<std::int64_t>() < 0) {
+      return invalid_value(element, "u8");
+    }
+    bytes.push_back(static_cast<std::uint8_t>(element.get<std::uint64_t>()));
+  }
+  return bytes;
+}
+
+base::Result<std::vector<std::string>> read_strings(const json& value) {
+  if (!value.is_array()) return invalid_type(value, "a sequence");
+  std::vector<std::string> texts;
+  texts.reserve(value.size());
+  for (const json& element : value) {
+    auto text = read_string(element);
+    if (!text) return base::err(text.error());
+    texts.push_back(std::move(*text));
+  }
+  return texts;
 }
 
 }  // namespace tovik::shell::json_reader

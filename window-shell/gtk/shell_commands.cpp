@@ -8,6 +8,12 @@
 #include "window-shell/gtk/bridge_protocol.h"
 #include "window-shell/gtk/commands/app_commands.h"
 #include "window-shell/gtk/commands/event_commands.h"
+#include "window-shell/gtk/commands/image_commands.h"
+#include "window-shell/gtk/commands/menu_commands.h"
+#include "window-shell/gtk/commands/path_commands.h"
+#include "window-shell/gtk/commands/resource_commands.h"
+#include "window-shell/gtk/commands/webview_commands.h"
+#include "window-shell/gtk/commands/window_commands.h"
 
 namespace tovik::shell {
 namespace {
@@ -17,15 +23,12 @@ struct ShellGroup {
   CommandTable (*commands)();
 };
 
-CommandTable no_commands() { return {}; }
-
-// The groups the shell provides. Those without commands of their own yet
-// answer every call with "Command {} not found".
+// The groups the shell provides.
 constexpr std::array kShellGroups{
-    ShellGroup{"app", app_commands},      ShellGroup{"event", event_commands},
-    ShellGroup{"path", no_commands},      ShellGroup{"window", no_commands},
-    ShellGroup{"webview", no_commands},   ShellGroup{"image", no_commands},
-    ShellGroup{"menu", no_commands},      ShellGroup{"resources", no_commands},
+    ShellGroup{"app", app_commands},         ShellGroup{"event", event_commands},
+    ShellGroup{"path", path_commands},       ShellGroup{"window", window_commands},
+    ShellGroup{"webview", webview_commands}, ShellGroup{"image", image_commands},
+    ShellGroup{"menu", menu_commands},       ShellGroup{"resources", resource_commands},
 };
 
 const ShellGroup* find_group(std::string_view name) {

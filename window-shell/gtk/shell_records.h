@@ -15,6 +15,7 @@
 #include <webkit2/webkit2.h>
 
 #include "base/mutex.h"
+#include "window-shell/core/resource_table.h"
 #include "window-shell/gtk/gui_dispatcher.h"
 #include "window-shell/gtk/page_listeners.h"
 #include "window-shell/gtk/web_context.h"
@@ -23,6 +24,9 @@
 
 namespace tovik::shell {
 
+class MenuNode;
+struct WindowMenu;
+
 struct AppHandle::Core {
   Core(AppContext context, CommandHandler handler);
 
@@ -30,6 +34,12 @@ struct AppHandle::Core {
   const CommandHandler handler;
   const std::shared_ptr<GuiDispatcher> gui;
   WindowRegistry windows;
+  // What pages hold by number: images, menus, menu items.
+  ResourceTable resources;
+  // How many menus and menu items are alive, in the table or inside menus.
+  const std::shared_ptr<std::atomic<std::size_t>> menu_nodes = std::make_shared<std::atomic<std::size_t>>(0);
+  // GUI thread. The menu bar of every window, also of those built later.
+  std::shared_ptr<MenuNode> app_menu;
 
   base::Mutex state_mutex;
   std::map<std::type_index, std::shared_ptr<void>> states GUARDED_BY(state_mutex);
@@ -60,7 +70,9 @@ struct WebviewWindow::Record {
 
   // GUI thread.
   GtkWidget* window = nullptr;
+  GtkWidget* layout = nullptr;  // the window's child: a vertical box, menu bar above the web view
   WebKitWebView* webview = nullptr;
+  std::shared_ptr<WindowMenu> window_menu;
   std::string ipc_key;
   std::vector<std::function<void(const WindowEvent&)>> event_listeners;
   PageListeners page_listeners;

@@ -9,6 +9,7 @@
 #include "window-shell/gtk/init_scripts.h"
 #include "window-shell/gtk/ipc_bridge.h"
 #include "window-shell/gtk/ipc_key.h"
+#include "window-shell/gtk/menu_model.h"
 #include "window-shell/gtk/process_end.h"
 #include "window-shell/gtk/shell_records.h"
 
@@ -102,7 +103,9 @@ void on_destroy(GtkWidget*, gpointer data) {
   notify_window_event(record, {WindowEvent::Kind::Destroyed, false});
   record.event_listeners.clear();
   record.window = nullptr;
+  record.layout = nullptr;
   record.webview = nullptr;
+  record.window_menu.reset();
   auto& app = *record.app;
   // The last window closing ends the loop with 0 (unless an exit code is set).
   if (app.windows.remove(record.label) && app.loop != nullptr) app.quit(0);
@@ -205,13 +208,18 @@ base::Result<WebviewWindow> build_window(const std::shared_ptr<AppHandle::Core>&
   connect(window, "destroy", on_destroy, record);
   connect(webview, "load-changed", on_load_changed, record);
 
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
+  // In a box, so that a menu bar can go above the web view.
+  record->layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(record->layout), GTK_WIDGET(webview), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), record->layout);
   gtk_widget_show(GTK_WIDGET(webview));
+  gtk_widget_show(record->layout);
 
   const bool own_page = options.content.kind == WebContent::Kind::App;
   std::string address = own_page ? app_address(options.content.location) : options.content.location;
   if (!own_page) trust_pending_certificate(*app);
   webkit_web_view_load_uri(webview, address.c_str());
+  if (app->app_menu) set_window_menu(*record, app->app_menu);
   if (options.visible) {
     gtk_widget_show(window);
     // The map request goes out now rather than when the loop next runs, so a

@@ -10,6 +10,7 @@
 #include "src/main/windows/window_ctl_command.h"
 #include "src/remote/remote_page_commands.h"
 #include "src/signin/signin_commands.h"
+#include "src/sornik/sornik_commands.h"
 
 namespace tovik::app {
 namespace {
@@ -34,9 +35,9 @@ constexpr std::array kCommands{
     Command{"tovik_sornik_begin", Sync, tovik_sornik_begin},
     Command{"tovik_sornik_chunk", Sync, tovik_sornik_chunk},
     Command{"tovik_sornik_cancel", Sync, tovik_sornik_cancel},
-    Command{"tovik_sornik_install", Async},
-    Command{"tovik_sornik_installed", Async},
-    Command{"tovik_sornik_launch", Sync},
+    Command{"tovik_sornik_install", Async, tovik_sornik_install},
+    Command{"tovik_sornik_installed", Async, tovik_sornik_installed},
+    Command{"tovik_sornik_launch", Sync, tovik_sornik_launch},
     Command{"tovik_rd_info", Async, tovik_rd_info},
     Command{"tovik_rd_start", Async, tovik_rd_start},
     Command{"tovik_rd_new_password", Async, tovik_rd_new_password},

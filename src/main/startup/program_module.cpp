@@ -3,11 +3,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
-#include "base/os_error.h"
+#include "src/common/own_executable.h"
 
 namespace tovik::app {
 namespace {
@@ -19,13 +18,9 @@ namespace {
 }
 
 std::string executable_folder() {
-  std::string path(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0 || std::size_t(length) >= path.size()) {
-    cannot_load("the program's modules", base::os_error_text(length < 0 ? errno : ENAMETOOLONG));
-  }
-  path.resize(std::size_t(length));
-  return path.substr(0, path.rfind('/') + 1);
+  auto path = own_executable_path();
+  if (!path) cannot_load("the program's modules", path.error());
+  return path->substr(0, path->rfind('/') + 1);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "src/main/windows/further_window.h"
 
-#include "src/main/windows/injected_page_scripts.h"
-#include "src/main/windows/script_quote.h"
+#include "src/main/windows/init_scripts.h"
 #include "src/main/windows/window_size.h"
 
 namespace tovik::app {
@@ -21,12 +20,6 @@ std::string further_window_label(std::optional<std::string_view> label) {
     if (kept_in_label(c)) kept.push_back(c);
   }
   return kept.empty() ? std::string(kFurtherWindowLabel) : kept;
-}
-
-std::string further_window_script(std::string_view panel_address) {
-  std::string script = "window.__TV_PANEL_URL=" + quote_script_string(panel_address) + ";\n";
-  script += injected_page_scripts();
-  return script;
 }
 
 shell::WindowOptions further_window_options(const FurtherWindowRequest& request, std::string label,

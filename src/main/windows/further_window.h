@@ -1,5 +1,6 @@
 // The settings of a further window that a page opens with tovik_open_window:
-// its label, title, size and initialisation script. Pure; any thread.
+// its label, title, size and initialisation script (further_window_script in
+// init_scripts.h). Pure; any thread.
 #pragma once
 
 #include <optional>
@@ -17,10 +18,6 @@ inline constexpr std::size_t kLongestFurtherWindowLabel = 48;
 // Keeps the ASCII letters, digits, "_" and "-" of `label` in their order, at
 // most 48 of them; kFurtherWindowLabel when none is left or none was given.
 std::string further_window_label(std::optional<std::string_view> label);
-
-// window.__TV_PANEL_URL="<panel address>";\n and then the injected page-script
-// literal, unchanged. No language global: the page finds its own.
-std::string further_window_script(std::string_view panel_address);
 
 // What the page asked for, after the address check.
 struct FurtherWindowRequest {

@@ -1,5 +1,6 @@
-// The service's domain in the injected page scripts. The desktop bridge block
-// is a plain script file with a placeholder for the domain, because the
+// The service's domain in the injected page scripts. The desktop bridge and
+// catalogue bridge blocks are plain script files with a placeholder for the
+// domain, because the
 // domain is a build setting of the program (the test build has its own), not
 // of the page scripts; the program writes it in as a script string. Pure;
 // any thread.

@@ -11,10 +11,6 @@
 
 namespace tovik::app {
 
-// The running program's executable as the system reports it
-// (/proc/self/exe); the failure's text is os_error_text().
-base::Result<std::string> own_executable_path();
-
 // `executable` with exactly one argument, the normalised address; it
 // inherits the environment, working directory and standard streams.
 base::Command second_copy_command(std::string executable, const shell::Url& address);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/main/windows/init_scripts.h"
 #include "src/main/windows/injected_page_scripts.h"
 
 namespace tovik::app {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "src/common/own_executable.h"
+
 namespace tovik::app {
 namespace {
 

@@ -92,6 +92,9 @@ TEST(EngineStatus, TakesTheFirstStatusLineAndFixesInstalledAndId) {
        {{"installed", true}, {"service", true}, {"id", 1}}},
       {"only JSON line broken", "banner\n{\"service\":true,", {{"installed", true}, {"id", nullptr}}},
       {"text after the value", R"({"service":true,"id":1} trailing)", {{"installed", true}, {"id", nullptr}}},
+      // The JSON parser would take the NUL for the end of its input.
+      {"a NUL byte after the value", std::string(R"({"service":true,"id":1})") + '\0' + "trailing",
+       {{"installed", true}, {"id", nullptr}}},
       {"a later line is not tried", "{broken\n{\"service\":true,\"id\":1}", {{"installed", true}, {"id", nullptr}}},
       {"no line begins with {", "[1,2]\nstatus: ok", {{"installed", true}, {"id", nullptr}}},
       {"empty output", "", {{"installed", true}, {"id", nullptr}}},

@@ -173,14 +173,14 @@ AppContext test_context(bool expose_global_api = true) {
   context.config.identifier = harness::kTestIdentifier;
   context.config.expose_global_api = expose_global_api;
   context.assets = std::make_unique<MapAssets>(test_assets());
-  // The app and event groups' commands, two commands of groups the shell has
-  // not built or does not provide, a program command nobody handles, and
+  // The app and event groups' commands, a command its group lacks, one of a
+  // group the shell does not provide, a program command nobody handles, and
   // the test commands.
   context.access = harness::test_access({
       "plugin:app|version", "plugin:app|name", "plugin:app|tovik_shell_version", "plugin:app|identifier",
       "plugin:app|bundle_type", "plugin:app|register_listener", "plugin:app|remove_listener",
       "plugin:app|supports_multiple_windows", "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit",
-      "plugin:event|emit_to", "plugin:window|inner_size", "plugin:tray|new", "fenu_devtools", "test_echo",
+      "plugin:event|emit_to", "plugin:path|no_such_command", "plugin:tray|new", "fenu_devtools", "test_echo",
       "test_fail", "test_async", "test_twice", "test_declined", "test_grants", "test_record", "test_label",
       "test_held"});
   context.global_scripts = std::vector<std::string>{page_api_script()};
@@ -391,7 +391,7 @@ TEST(Invoke, RoundTripsValuesErrorsAndBytes) {
   EXPECT_EQ(invoke(*window, "test_unknown"), refused("Command test_unknown not allowed by ACL"));
   EXPECT_EQ(invoke(*window, "plugin:window|set_size"), refused("Command plugin:window|set_size not allowed by ACL"));
   EXPECT_EQ(invoke(*window, "plugin:tray|new"), refused("plugin tray not found"));
-  EXPECT_EQ(invoke(*window, "plugin:window|inner_size"), refused("Command plugin:window|inner_size not found"));
+  EXPECT_EQ(invoke(*window, "plugin:path|no_such_command"), refused("Command plugin:path|no_such_command not found"));
   EXPECT_EQ(invoke(*window, "plugin:event|listen", R"({"handler":1})"),
             refused("invalid args `event` for command `plugin:event|listen`: command plugin:event|listen missing "
                     "required key event"));
@@ -1089,21 +1089,8 @@ int main(int argc, char** argv) {
                               {"app.tovik.localhost", "globe.tovik.localhost", "sub.tovik.localhost",
                                "tovik.localhost", "other.localhost", "eviltovik.localhost"});
   }
-  builder.setup([](AppHandle& app) -> tovik::base::Status {
-    g_app = app;
-    // A window that stays open, so that the tests closing theirs never close
-    // the last one.
-    WindowOptions anchor = options_for("anchor", WebContent::app("index.html"));
-    anchor.visible = false;
-    auto window = app.create_window(anchor);
-    if (!window) return tovik::base::err(window.error());
-    std::thread([app]() { app.exit(RUN_ALL_TESTS()); }).detach();
-    return {};
-  });
-  auto app = builder.build(test_context());
-  if (!app) {
-    std::fprintf(stderr, "cannot build the shell: %s\n", app.error().c_str());
-    return 1;
-  }
-  app->run();
+  WindowOptions anchor = options_for("anchor", WebContent::app("index.html"));
+  anchor.visible = false;
+  return harness::run_tests_in_shell(
+      builder, test_context(), anchor, [](AppHandle& app) { g_app = app; }, [] { return RUN_ALL_TESTS(); });
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -104,6 +105,28 @@ inline bool wait_for_page(const WebviewWindow& window, const std::string& addres
     auto state = run_js(window, "return [location.href, document.readyState];", 5s);
     return state && *state == nlohmann::json({address, "complete"});
   });
+}
+
+// Builds the shell and runs `tests` in it: the setup hook opens `anchor`, a
+// window that stays open so that tests closing theirs never close the last
+// one, and starts `tests` on a thread of their own, which drive the shell as
+// any other thread would; the process ends with what `tests` return. Returns
+// 1 only when the shell cannot be built.
+inline int run_tests_in_shell(AppBuilder& builder, AppContext context, WindowOptions anchor,
+                              std::function<void(AppHandle&)> ready, std::function<int()> tests) {
+  builder.setup([anchor, ready, tests](AppHandle& app) -> base::Status {
+    ready(app);
+    auto window = app.create_window(anchor);
+    if (!window) return base::err(window.error());
+    std::thread([app, tests]() { app.exit(tests()); }).detach();
+    return {};
+  });
+  auto app = builder.build(std::move(context));
+  if (!app) {
+    std::fprintf(stderr, "cannot build the shell: %s\n", app.error().c_str());
+    return 1;
+  }
+  app->run();
 }
 
 }  // namespace tovik::shell::harness
