@@ -61,13 +61,11 @@ std::string missing_key_text(const Invoke& call, std::string_view key) {
 }
 
 base::Result<std::string_view> required_text_view(const Invoke& call, std::string_view key) {
-  auto found = find_value(call, key);
-  if (!found) return base::err(found.error());
-  if (*found == nullptr) return base::err(missing_key_text(call, key));
-  if ((*found)->is_string()) return std::string_view((*found)->get_ref<const std::string&>());
-  // A present null is a value of the wrong kind, not a missing key.
-  auto text = json_reader::read_string(**found);
-  return base::err(invalid_args(key, call.command, text ? "expected a string" : text.error()));
+  // The view is of the text inside the call's payload.
+  return required_value<std::string_view>(call, key, [](const json& value) -> base::Result<std::string_view> {
+    if (value.is_string()) return std::string_view(value.get_ref<const std::string&>());
+    return base::err(json_reader::read_string(value).error());
+  });
 }
 
 std::string invalid_args_text(const Invoke& call, std::string_view key, const std::string& inner) {
