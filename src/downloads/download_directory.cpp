@@ -42,12 +42,17 @@ base::Result<base::UniqueFd> create_download_directory(const std::filesystem::pa
   return open_download_directory(dir);
 }
 
+base::Result<base::UniqueFd> open_download_file_in(const base::UniqueFd& dir, const std::filesystem::path& name,
+                                                   int flags) {
+  base::UniqueFd file(::openat(dir.get(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!file.valid()) return base::err(base::os_error_text(errno));
+  return file;
+}
+
 base::Result<base::UniqueFd> open_download_file(const std::filesystem::path& path, int flags) {
   auto dir = open_download_directory(path.parent_path());
   if (!dir) return base::err(dir.error());
-  base::UniqueFd file(::openat(dir->get(), path.filename().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!file.valid()) return base::err(base::os_error_text(errno));
-  return file;
+  return open_download_file_in(*dir, path.filename(), flags);
 }
 
 }  // namespace tovik::app
