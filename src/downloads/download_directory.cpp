@@ -9,6 +9,15 @@
 #include "base/os_error.h"
 
 namespace tovik::app {
+namespace {
+
+base::Result<base::UniqueFd> open_download_directory(const std::filesystem::path& dir) {
+  auto opened = base::open_own_directory(dir);
+  if (!opened) return base::err(download_directory_refusal(opened.error()));
+  return std::move(opened).value();
+}
+
+}  // namespace
 
 std::filesystem::path download_directory(std::string_view name) {
   // Used as it is, even when empty.
@@ -27,12 +36,6 @@ std::string download_directory_refusal(const base::OwnDirectoryRefusal& refusal)
       break;
   }
   return base::os_error_text(refusal.errnum);
-}
-
-base::Result<base::UniqueFd> open_download_directory(const std::filesystem::path& dir) {
-  auto opened = base::open_own_directory(dir);
-  if (!opened) return base::err(download_directory_refusal(opened.error()));
-  return std::move(opened).value();
 }
 
 base::Result<base::UniqueFd> create_download_directory(const std::filesystem::path& dir) {

@@ -36,10 +36,6 @@ base::Result<base::UniqueFd> open_download_file(const std::filesystem::path& pat
 base::Result<base::UniqueFd> open_download_file_in(const base::UniqueFd& dir, const std::filesystem::path& name,
                                                    int flags);
 
-// The directory of `path` opened as by open_download_file, for reading a
-// file's metadata beside it.
-base::Result<base::UniqueFd> open_download_directory(const std::filesystem::path& dir);
-
 // The text of a refused directory (or the system's text when it could not be
 // opened at all).
 std::string download_directory_refusal(const base::OwnDirectoryRefusal& refusal);
