@@ -28,14 +28,14 @@ constexpr std::string_view kDefaultSet = "default";
 // One manifest as written down: its commands (in byte order) and the commands
 // whose "allow-" permission its default set lists, in stored order. "core"
 // lists other manifests' default sets instead.
-struct ManifestSpec {
+struct ManifestLayout {
   std::string_view key;
   std::vector<std::string_view> commands;
   std::optional<std::vector<std::string_view>> default_set;
 };
 
-const std::vector<ManifestSpec>& manifest_specs() {
-  static const std::vector<ManifestSpec> specs = {
+const std::vector<ManifestLayout>& manifest_layouts() {
+  static const std::vector<ManifestLayout> layouts = {
       {kAppManifest,
        {"fenu_devtools",        "fenu_private_window",  "fenu_set_options",      "tovik_app_ready",
         "tovik_gate_open",      "tovik_gate_show",      "tovik_open_app_window", "tovik_open_window",
@@ -114,7 +114,7 @@ const std::vector<ManifestSpec>& manifest_specs() {
                                      "available_monitors", "cursor_position", "theme", "is_always_on_top",
                                      "activity_name", "scene_identifier", "internal_toggle_maximize"}},
   };
-  return specs;
+  return layouts;
 }
 
 Permission permission(std::string_view prefix, std::string_view command) {
@@ -124,20 +124,20 @@ Permission permission(std::string_view prefix, std::string_view command) {
   return p;
 }
 
-PermissionManifest build_manifest(const ManifestSpec& spec) {
+PermissionManifest build_manifest(const ManifestLayout& layout) {
   PermissionManifest manifest;
-  for (std::string_view command : spec.commands) {
+  for (std::string_view command : layout.commands) {
     for (std::string_view prefix : {"allow", "deny"}) {
       Permission p = permission(prefix, command);
       manifest.permissions.emplace(p.identifier, std::move(p));
     }
   }
-  if (spec.default_set) {
+  if (layout.default_set) {
     PermissionSet set;
     set.identifier = std::string(kDefaultSet);
-    for (std::string_view entry : *spec.default_set) {
+    for (std::string_view entry : *layout.default_set) {
       // "core" lists whole sets by reference; the others name commands.
-      set.permissions.push_back(spec.key == kCoreManifest ? std::string(entry)
+      set.permissions.push_back(layout.key == kCoreManifest ? std::string(entry)
                                                           : permission_identifier("allow", entry));
     }
     manifest.default_set = std::move(set);
@@ -212,7 +212,7 @@ std::string permission_identifier(std::string_view prefix, std::string_view comm
 
 AccessControl build_access_control() {
   AccessControl access;
-  for (const ManifestSpec& spec : manifest_specs()) access.manifests.emplace(spec.key, build_manifest(spec));
+  for (const ManifestLayout& layout : manifest_layouts()) access.manifests.emplace(layout.key, build_manifest(layout));
   auto grants = build_grants();
   if (!grants) {
     std::fprintf(stderr, "access tables: %s\n", grants.error().c_str());

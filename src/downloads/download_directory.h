@@ -31,10 +31,10 @@ base::Result<base::UniqueFd> create_download_directory(const std::filesystem::pa
 // mask when it creates it), refusing the directory as above and a symbolic
 // link in place of the file. Failures are the system's text or the refusals.
 base::Result<base::UniqueFd> open_download_file(const std::filesystem::path& path, int flags);
-
-// The directory of `path` opened as by open_download_file, for reading a
-// file's metadata beside it.
-base::Result<base::UniqueFd> open_download_directory(const std::filesystem::path& dir);
+// As open_download_file, for the file `name` in `dir`, a download directory
+// opened (and checked) already.
+base::Result<base::UniqueFd> open_download_file_in(const base::UniqueFd& dir, const std::filesystem::path& name,
+                                                   int flags);
 
 // The text of a refused directory (or the system's text when it could not be
 // opened at all).

@@ -31,11 +31,11 @@ base::Result<nlohmann::json> begin_download(DownloadSlot& slot, const std::files
   if (!name) return base::err(name.error());
   auto dir = create_download_directory(directory);
   if (!dir) return base::err(dir.error());
-  std::filesystem::path path = directory / *name;
-  {
-    auto file = open_download_file(path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (!file) return base::err(file.error());
+  // Created or emptied in the directory just checked, and closed again.
+  if (auto file = open_download_file_in(*dir, *name, O_WRONLY | O_CREAT | O_TRUNC); !file) {
+    return base::err(file.error());
   }
+  std::filesystem::path path = directory / *name;
 
   SlotLock lock(slot);
   if (lock.poisoned()) return base::err(kStatePoisoned);

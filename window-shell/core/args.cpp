@@ -8,22 +8,23 @@
 #include "window-shell/shell.h"
 
 namespace tovik::shell::args {
-namespace {
 
 using nlohmann::json;
 
-std::string invalid_args(std::string_view key, const std::string& command, const std::string& inner) {
-  return "invalid args `" + std::string(key) + "` for command `" + command + "`: " + inner;
+std::string invalid_args_text(const Invoke& call, std::string_view key, const std::string& inner) {
+  return "invalid args `" + std::string(key) + "` for command `" + call.command + "`: " + inner;
 }
+
+namespace {
 
 // The value under `key`, or nullptr when the key is absent; an error when the
 // call carried bytes, which have no keys to read.
 base::Result<const json*> find_value(const Invoke& call, std::string_view key) {
   const json* payload = std::get_if<json>(&call.payload);
   if (payload == nullptr) {
-    return base::err(invalid_args(key, call.command,
-                                  "command " + call.command + " expected a value for key " +
-                                      std::string(key) + " but the IPC call used a bytes payload"));
+    return base::err(invalid_args_text(call, key,
+                                       "command " + call.command + " expected a value for key " +
+                                           std::string(key) + " but the IPC call used a bytes payload"));
   }
   if (!payload->is_object()) return nullptr;
   auto it = payload->find(key);
@@ -38,7 +39,7 @@ base::Result<std::optional<T>> optional_value(const Invoke& call, std::string_vi
   if (!found) return base::err(found.error());
   if (*found == nullptr || (*found)->is_null()) return std::optional<T>();
   auto value = read(**found);
-  if (!value) return base::err(invalid_args(key, call.command, value.error()));
+  if (!value) return base::err(invalid_args_text(call, key, value.error()));
   return std::optional<T>(std::move(*value));
 }
 
@@ -50,28 +51,22 @@ base::Result<T> required_value(const Invoke& call, std::string_view key, Read re
   if (!found) return base::err(found.error());
   if (*found == nullptr) return base::err(missing_key_text(call, key));
   auto value = read(**found);
-  if (!value) return base::err(invalid_args(key, call.command, value.error()));
+  if (!value) return base::err(invalid_args_text(call, key, value.error()));
   return std::move(*value);
 }
 
 }  // namespace
 
 std::string missing_key_text(const Invoke& call, std::string_view key) {
-  return invalid_args(key, call.command, "command " + call.command + " missing required key " + std::string(key));
+  return invalid_args_text(call, key, "command " + call.command + " missing required key " + std::string(key));
 }
 
 base::Result<std::string_view> required_text_view(const Invoke& call, std::string_view key) {
-  auto found = find_value(call, key);
-  if (!found) return base::err(found.error());
-  if (*found == nullptr) return base::err(missing_key_text(call, key));
-  if ((*found)->is_string()) return std::string_view((*found)->get_ref<const std::string&>());
-  // A present null is a value of the wrong kind, not a missing key.
-  auto text = json_reader::read_string(**found);
-  return base::err(invalid_args(key, call.command, text ? "expected a string" : text.error()));
-}
-
-std::string invalid_args_text(const Invoke& call, std::string_view key, const std::string& inner) {
-  return invalid_args(key, call.command, inner);
+  // The view is of the text inside the call's payload.
+  return required_value<std::string_view>(call, key, [](const json& value) -> base::Result<std::string_view> {
+    if (value.is_string()) return std::string_view(value.get_ref<const std::string&>());
+    return base::err(json_reader::read_string(value).error());
+  });
 }
 
 base::Result<std::string> required_text(const Invoke& call, std::string_view key) {

@@ -12,6 +12,7 @@
 
 #include "base/fd_io.h"
 #include "base/os_error.h"
+#include "base/unique_fd.h"
 
 namespace tovik::shell {
 namespace {
@@ -101,25 +102,16 @@ base::Result<std::shared_ptr<RgbaImage>> decode_image(std::span<const std::uint8
 }
 
 base::Result<std::shared_ptr<RgbaImage>> read_image_file(const std::string& path, std::size_t max_pixel_bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return base::err(base::os_error_text(errno));
+  const base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return base::err(base::os_error_text(errno));
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    int failure = errno;
-    ::close(fd);
-    return base::err(base::os_error_text(failure));
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return base::err(std::string("not a regular file"));
-  }
+  if (::fstat(fd.get(), &info) != 0) return base::err(base::os_error_text(errno));
+  if (!S_ISREG(info.st_mode)) return base::err(std::string("not a regular file"));
   if (std::uint64_t(info.st_size) > kMaxImageFileBytes) {
-    ::close(fd);
     return base::err("image file too large: at most " + std::to_string(kMaxImageFileBytes) + " bytes are read");
   }
   std::string data;
-  base::read_to_end(fd, data);
-  ::close(fd);
+  base::read_to_end(fd.get(), data);
   if (data.size() > kMaxImageFileBytes) return base::err(std::string("image file too large"));
   return decode_image(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), max_pixel_bytes);
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
+#include "base/text.h"
 #include "window-shell/gtk/commands/target_window.h"
 
 namespace tovik::shell {
@@ -182,10 +182,10 @@ CommandAnswer cursor_position(const RecordRef& record) {
   return json{{"x", x * scale}, {"y", y * scale}};
 }
 
-bool ends_with_dark(std::string name) {
-  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return name.find(":dark") != std::string::npos ||
-         (name.size() >= 5 && name.compare(name.size() - 5, 5, "-dark") == 0);
+// A theme named as a dark variant: "Adwaita:dark", "Yaru-dark".
+bool is_dark_theme_name(std::string_view name) {
+  const std::string lowered = base::ascii_lowercase(name);
+  return lowered.find(":dark") != std::string::npos || lowered.ends_with("-dark");
 }
 
 // "dark" when GTK is asked for the dark variant or the theme is a dark one.
@@ -194,7 +194,7 @@ CommandAnswer theme(const RecordRef& record) {
   gboolean prefer_dark = FALSE;
   char* name = nullptr;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name, nullptr);
-  bool dark = prefer_dark || (name != nullptr && ends_with_dark(name));
+  bool dark = prefer_dark || (name != nullptr && is_dark_theme_name(name));
   g_free(name);
   return json(dark ? "dark" : "light");
 }

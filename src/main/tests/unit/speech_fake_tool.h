@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/process.h"
+#include "src/main/tests/unit/own_stream.h"
 #include "src/main/tests/unit/scoped_env.h"
 
 namespace tovik::app::testing {
@@ -81,12 +82,5 @@ class FakeSpeechTool {
   std::filesystem::path root_, bin_, log_;
   std::unique_ptr<ScopedEnv> env_;
 };
-
-// Where this process's standard stream `fd` leads, as the fake records it.
-inline std::string own_stream(int fd) {
-  std::error_code ec;
-  auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
-  return ec ? "closed" : target.string();
-}
 
 }  // namespace tovik::app::testing

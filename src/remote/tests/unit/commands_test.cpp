@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
+#include "src/main/tests/unit/own_stream.h"
 #include "src/main/tests/unit/scoped_env.h"
 #include "src/remote/engine_run.h"
 #include "src/remote/remote_page_commands.h"
@@ -29,12 +30,7 @@ using nlohmann::json;
 const char* const kRemotePanel = "https://app.tovik.example/app/remote-desktop?standalone=1&sv=2.5.0.18";
 const char* const kTypingPanel = "https://app.tovik.example/app/typing?standalone=1&sv=2.5.0.18";
 
-// Where this process's standard stream `fd` leads, as the fake records it.
-std::string own_stream(int fd) {
-  std::error_code ec;
-  auto target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
-  return ec ? "closed" : target.string();
-}
+using testing::own_stream;
 
 // A throw-away tree with the three engine places and a search path that
 // holds only what the test puts there, so that no real systemctl, pkexec or

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -16,16 +15,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "src/downloads/tests/download_test_files.h"
 #include "src/main/tests/unit/scoped_env.h"
 
 namespace tovik::app::testing {
 
 namespace fs = std::filesystem;
 
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_files::read_file;
 
 inline void write_file(const fs::path& path, const std::string& bytes, fs::perms bits = fs::perms(0644)) {
   fs::create_directories(path.parent_path());
