@@ -2,15 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "base/env.h"
 #include "base/fd_io.h"
@@ -26,95 +28,101 @@ bool is_executable_file(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// Everything the child needs, prepared before fork() so that the child only
-// makes async-signal-safe calls.
-struct Prepared {
-  std::string path;
+// The argument vector and, when the command changes it, the environment,
+// laid out as execve() takes them.
+struct Vectors {
   std::vector<std::string> argv_storage;
   std::vector<char*> argv;
   std::vector<std::string> env_storage;
   std::vector<char*> envp;
-  int null_fd = -1;
 
-  ~Prepared() {
-    if (null_fd >= 0) ::close(null_fd);
+  explicit Vectors(const Command& command) {
+    argv_storage.push_back(command.program);
+    for (const auto& a : command.args) argv_storage.push_back(a);
+    for (auto& a : argv_storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (command.extra_env.empty()) return;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+      std::string_view entry(*e);
+      bool replaced = false;
+      for (const auto& [name, value] : command.extra_env) {
+        if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=') {
+          replaced = true;
+          break;
+        }
+      }
+      if (!replaced) env_storage.emplace_back(entry);
+    }
+    for (const auto& [name, value] : command.extra_env) env_storage.push_back(name + "=" + value);
+    for (auto& e : env_storage) envp.push_back(e.data());
+    envp.push_back(nullptr);
   }
+
+  char** environment() { return envp.empty() ? environ : envp.data(); }
 };
 
-Result<std::unique_ptr<Prepared>> prepare(const Command& command) {
-  auto p = std::make_unique<Prepared>();
-  if (command.program.find('/') != std::string::npos) {
-    // A path is started as it is, so that the system says what is wrong
-    // with it (not executable, on a mount without execution, ...).
-    p->path = command.program;
-  } else {
+// What the child does between the spawn and the program's start: its
+// standard streams, and signals as a freshly started program expects them.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+
+  SpawnSetup(const Command& command, int stdout_pipe, int stderr_pipe, bool new_session) {
+    posix_spawn_file_actions_init(&actions);
+    if (command.in == Stdio::Null) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (stdout_pipe >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, stdout_pipe, 1);
+    } else if (command.out == Stdio::Null) {
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    if (stderr_pipe >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, stderr_pipe, 2);
+    } else if (command.err == Stdio::Null) {
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (new_session) flags |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&attr, flags);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+// Starts the child with posix_spawn(), which neither copies this process
+// (it may be large and run many threads) nor runs fork handlers; exec
+// failures come back as the call's own error. `stdout_pipe` and
+// `stderr_pipe` are the write ends for the child's standard output and
+// error, or -1.
+Result<pid_t> start(const Command& command, int stdout_pipe, int stderr_pipe, bool new_session = false) {
+  // A path is started as it is, so that the system says what is wrong with
+  // it (not executable, on a mount without execution, ...); a name is looked
+  // up on PATH.
+  std::string path = command.program;
+  if (path.find('/') == std::string::npos) {
     auto found = find_on_path(command.program);
     if (!found) return err(os_error_text(ENOENT));
-    p->path = *found;
+    path = std::move(*found);
   }
-
-  p->argv_storage.push_back(command.program);
-  for (const auto& a : command.args) p->argv_storage.push_back(a);
-  for (auto& a : p->argv_storage) p->argv.push_back(a.data());
-  p->argv.push_back(nullptr);
-
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    std::string_view entry(*e);
-    bool replaced = false;
-    for (const auto& [name, value] : command.extra_env) {
-      if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=') {
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) p->env_storage.emplace_back(entry);
-  }
-  for (const auto& [name, value] : command.extra_env) p->env_storage.push_back(name + "=" + value);
-  for (auto& e : p->env_storage) p->envp.push_back(e.data());
-  p->envp.push_back(nullptr);
-
-  if (command.in == Stdio::Null || command.out == Stdio::Null || command.err == Stdio::Null) {
-    p->null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (p->null_fd < 0) return err(os_error_text(errno));
-  }
-  return p;
-}
-
-// In the child: wire the standard streams, reset signals, exec. On failure
-// the errno goes down `report_fd` and the child ends.
-[[noreturn]] void exec_child(const Prepared& p, const Command& command, int stdout_pipe, int report_fd,
-                             int stderr_pipe = -1) {
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  signal(SIGPIPE, SIG_DFL);
-  if (command.in == Stdio::Null) dup2(p.null_fd, 0);
-  if (stdout_pipe >= 0) {
-    dup2(stdout_pipe, 1);
-  } else if (command.out == Stdio::Null) {
-    dup2(p.null_fd, 1);
-  }
-  if (stderr_pipe >= 0) {
-    dup2(stderr_pipe, 2);
-  } else if (command.err == Stdio::Null) {
-    dup2(p.null_fd, 2);
-  }
-  execve(p.path.c_str(), p.argv.data(), p.envp.data());
-  const int e = errno;
-  (void)!write(report_fd, &e, sizeof e);
-  _exit(127);
-}
-
-// Reads the child's exec report: 0 when exec succeeded (the pipe closed on
-// exec), else the errno.
-int read_report(int fd) {
-  int e = 0;
-  ssize_t n;
-  do {
-    n = ::read(fd, &e, sizeof e);
-  } while (n < 0 && errno == EINTR);
-  ::close(fd);
-  return n == static_cast<ssize_t>(sizeof e) ? e : 0;
+  Vectors vectors(command);
+  SpawnSetup setup(command, stdout_pipe, stderr_pipe, new_session);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attr, vectors.argv.data(),
+                               vectors.environment());
+  if (rc != 0) return err(os_error_text(rc));
+  return pid;
 }
 
 Result<ExitStatus> wait_for(pid_t pid) {
@@ -127,41 +135,21 @@ Result<ExitStatus> wait_for(pid_t pid) {
   return exit_status_of(status);
 }
 
-// Prepares `command`, forks, and runs `in_child(prepared, report_fd)` in the
-// child (it never returns; an exec failure goes down `report_fd`). Gives the
-// child's pid once the exec report says the program started; on a failure the
-// child is reaped first.
-template <class InChild>
-Result<pid_t> fork_and_report(const Command& command, InChild in_child) {
-  auto prepared = prepare(command);
-  if (!prepared) return err(prepared.error());
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return err(os_error_text(errno));
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    const int e = errno;
-    ::close(report[0]);
-    ::close(report[1]);
-    return err(os_error_text(e));
-  }
-  if (pid == 0) {
-    ::close(report[0]);
-    in_child(**prepared, report[1]);
-  }
-  ::close(report[1]);
-  if (const int e = read_report(report[0]); e != 0) {
-    (void)wait_for(pid);
-    return err(os_error_text(e));
-  }
-  return pid;
-}
+// A detached child stays our child, so a small thread of its own waits for
+// it. The thread exists before the child does: it learns the pid (or 0 when
+// the start failed) through `ready`.
+struct Reaper {
+  sem_t ready;
+  pid_t pid = 0;
+};
 
-// Starts the child (not waited for); `stdout_pipe` and `stderr_pipe` are the
-// write ends for the child's standard output and error, or -1.
-Result<pid_t> start(const Command& command, int stdout_pipe, int stderr_pipe = -1) {
-  return fork_and_report(command, [&](const Prepared& p, int report_fd) {
-    exec_child(p, command, stdout_pipe, report_fd, stderr_pipe);
-  });
+void* reap(void* arg) {
+  std::unique_ptr<Reaper> reaper(static_cast<Reaper*>(arg));
+  while (::sem_wait(&reaper->ready) != 0 && errno == EINTR) {
+  }
+  if (reaper->pid > 0) (void)wait_for(reaper->pid);
+  ::sem_destroy(&reaper->ready);
+  return nullptr;
 }
 
 // Reads the two pipes until both reach their end, whichever has data first.
@@ -194,6 +182,23 @@ bool read_both_to_end(int out_fd, std::string& out, int err_fd, std::string& err
   return true;
 }
 
+Result<Reaper*> start_reaper() {
+  auto reaper = std::make_unique<Reaper>();
+  if (::sem_init(&reaper->ready, 0, 0) != 0) return err(os_error_text(errno));
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  const int rc = ::pthread_create(&thread, &attr, reap, reaper.get());
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    ::sem_destroy(&reaper->ready);
+    return err(os_error_text(rc));
+  }
+  return reaper.release();
+}
+
 }  // namespace
 
 std::optional<std::string> find_on_path(const std::string& program) {
@@ -217,26 +222,19 @@ std::optional<std::string> find_on_path(const std::string& program) {
 }
 
 Status spawn_detached(const Command& command) {
-  // Fork twice: the intermediate child exits at once, so the program is
-  // adopted by init (or the nearest subreaper) and never becomes our zombie.
-  auto middle = fork_and_report(command, [&](const Prepared& p, int report_fd) {
-    ::setsid();
-    const pid_t grandchild = ::fork();
-    if (grandchild < 0) {
-      const int e = errno;
-      (void)!::write(report_fd, &e, sizeof e);
-      _exit(127);
-    }
-    if (grandchild == 0) exec_child(p, command, -1, report_fd);
-    _exit(0);
-  });
-  if (!middle) return err(middle.error());
-  (void)wait_for(*middle);
+  // The child gets a session of its own, so that it outlives this program's
+  // terminal; the reaper takes its exit status, so it never stays a zombie.
+  auto reaper = start_reaper();
+  if (!reaper) return err(reaper.error());
+  auto pid = start(command, -1, -1, /*new_session=*/true);
+  (*reaper)->pid = pid ? *pid : 0;
+  ::sem_post(&(*reaper)->ready);
+  if (!pid) return err(pid.error());
   return {};
 }
 
 Result<ExitStatus> run_and_wait(const Command& command) {
-  auto pid = start(command, -1);
+  auto pid = start(command, -1, -1);
   if (!pid) return err(pid.error());
   return wait_for(*pid);
 }
@@ -244,7 +242,7 @@ Result<ExitStatus> run_and_wait(const Command& command) {
 Result<Captured> run_and_capture(const Command& command) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return err(os_error_text(errno));
-  auto pid = start(command, out[1]);
+  auto pid = start(command, out[1], -1);
   ::close(out[1]);
   if (!pid) {
     ::close(out[0]);

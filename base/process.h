@@ -1,5 +1,7 @@
 // Starting programs from argument vectors (never through a shell).
-// Any thread. Start failures are reported as os_error_text().
+// Any thread. Children are started with posix_spawn(), so starting one costs
+// the same however large this process is and runs no fork handlers. Start
+// failures, exec failures included, are reported as os_error_text().
 #pragma once
 
 #include <string>
@@ -42,8 +44,9 @@ struct Captured {
 // "/" and is executable); nothing when there is none.
 std::optional<std::string> find_on_path(const std::string& program);
 
-// Starts the program and does not wait for it; nobody keeps a handle and the
-// child is never left as a zombie.
+// Starts the program in a session of its own and does not wait for it;
+// nobody keeps a handle, and a small thread of this process takes its exit
+// status, so the child is never left as a zombie.
 Status spawn_detached(const Command& command);
 
 // Starts the program and waits for it to end.
