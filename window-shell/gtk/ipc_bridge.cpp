@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "window-shell/core/page_json.h"
 #include "window-shell/gtk/bridge_protocol.h"
 #include "window-shell/gtk/ipc_key.h"
 #include "window-shell/gtk/shell_commands.h"
@@ -88,10 +89,10 @@ std::optional<Payload> payload_property(JSCValue* object) {
   GBytes* bytes = jsc_value_to_string_as_bytes(value.value);
   gsize size = 0;
   const char* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  auto json = nlohmann::json::parse(text, text + size, nullptr, /*allow_exceptions=*/false);
+  auto json = parse_page_json(std::string_view(text != nullptr ? text : "", size));
   g_bytes_unref(bytes);
-  if (json.is_discarded() || !add_long_strings(object, json)) return std::nullopt;
-  return Payload(std::move(json));
+  if (!json || !add_long_strings(object, *json)) return std::nullopt;
+  return Payload(std::move(*json));
 }
 
 // The address of the document a call comes from. During a load the web view

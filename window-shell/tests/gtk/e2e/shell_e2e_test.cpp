@@ -372,6 +372,35 @@ TEST(Invoke, RoundTripsValuesErrorsAndBytes) {
   close_and_wait(*window);
 }
 
+TEST(Invoke, DeeplyNestedArgumentsAreRefusedBeforeTheCallRuns) {
+  auto window = open("main", WebContent::app("index.html"), local_address("index.html"));
+  ASSERT_TRUE(window);
+  ASSERT_EQ(js(*window, R"(
+    window.__deep = 0;
+    await window.__TOVIK_SHELL__.event.listen("tovik://deep", function () { window.__deep++; });
+    window.__nested = function (depth) { var v = 0; for (var i = 0; i < depth; i++) v = [v]; return v; };
+    return true;)"),
+            true);
+  // The arguments themselves are the first level.
+  EXPECT_EQ(js(*window, R"(
+    var back = await window.__TOVIK_SHELL__.core.invoke("test_echo", window.__nested(512));
+    return JSON.stringify(back) === JSON.stringify(window.__nested(512));)"),
+            true);
+  EXPECT_EQ(invoke(*window, "test_echo", "window.__nested(513)"), refused("invalid IPC message"));
+  // An emit whose payload would be written back to the listener level by
+  // level never gets that far.
+  for (int depth : {600, 12000, 30000}) {
+    EXPECT_EQ(invoke(*window, "plugin:event|emit",
+                     "{event: 'tovik://deep', payload: window.__nested(" + std::to_string(depth) + ")}"),
+              refused("invalid IPC message"))
+        << depth;
+  }
+  EXPECT_EQ(invoke(*window, "plugin:event|emit", "{event: 'tovik://deep', payload: window.__nested(500)}"),
+            ok(nullptr));
+  ASSERT_TRUE(eventually([&] { return js(*window, "return window.__deep;") == 1; }));
+  close_and_wait(*window);
+}
+
 TEST(AppGroup, AnswersFromTheContext) {
   auto window = open("main", WebContent::app("index.html"), local_address("index.html"));
   ASSERT_TRUE(window);
