@@ -29,4 +29,8 @@ std::string encode_utf8(std::u32string_view text);
 // values; the whole text when it is shorter.
 std::string_view utf8_prefix(std::string_view text, std::size_t n);
 
+// How many UTF-16 code units well-formed UTF-8 `text` takes: one per scalar
+// value, two for those above U+FFFF.
+std::size_t utf16_length(std::string_view text);
+
 }  // namespace tovik::base

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/utf8.h"
 #include "window-shell/core/page_json.h"
 #include "window-shell/gtk/bridge_protocol.h"
 #include "window-shell/gtk/ipc_key.h"
@@ -24,12 +25,29 @@ struct Js {
   Js& operator=(const Js&) = delete;
 };
 
+// The UTF-16 length of a JavaScript string.
+std::size_t js_length(JSCValue* string) {
+  Js length(jsc_value_object_get_property(string, "length"));
+  return length.value != nullptr && jsc_value_is_number(length.value)
+             ? static_cast<std::size_t>(jsc_value_to_double(length.value))
+             : 0;
+}
+
+// A string from the page, as UTF-8 with each lone surrogate replaced by
+// U+FFFD. JavaScriptCore's own conversion stops short at a lone surrogate, so
+// a string that comes back short is read again through its JSON form, which
+// writes lone surrogates as escapes.
 std::string utf8_of(JSCValue* string) {
   GBytes* bytes = jsc_value_to_string_as_bytes(string);
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   std::string text(data != nullptr ? data : "", size);
   g_bytes_unref(bytes);
+  if (base::utf16_length(text) == js_length(string)) return text;
+  char* json = jsc_value_to_json(string, 0);
+  auto whole = json != nullptr ? parse_page_json(json) : std::nullopt;
+  g_free(json);
+  if (whole && whole->is_string()) return whole->get<std::string>();
   return text;
 }
 
@@ -58,21 +76,22 @@ std::optional<std::vector<std::uint8_t>> bytes_from_latin1(std::string_view utf8
   return bytes;
 }
 
-// Long string arguments that came beside the JSON text ("s": name -> text),
-// put back into the argument object.
+// Long string arguments that came beside the JSON text ("s": a list of
+// names and texts, each name followed by its text), put back into the
+// argument object.
 bool add_long_strings(JSCValue* message, nlohmann::json& args) {
   if (!jsc_value_object_has_property(message, "s")) return true;
-  Js strings(jsc_value_object_get_property(message, "s"));
-  if (!args.is_object() || !jsc_value_is_object(strings.value)) return false;
-  gchar** names = jsc_value_object_enumerate_properties(strings.value);
-  bool ok = true;
-  for (gchar** name = names; ok && name != nullptr && *name != nullptr; ++name) {
-    Js value(jsc_value_object_get_property(strings.value, *name));
-    ok = jsc_value_is_string(value.value);
-    if (ok) args[*name] = utf8_of(value.value);
+  Js beside(jsc_value_object_get_property(message, "s"));
+  if (!args.is_object() || !jsc_value_is_array(beside.value)) return false;
+  const std::size_t count = js_length(beside.value);
+  if (count % 2 != 0) return false;
+  for (std::size_t i = 0; i < count; i += 2) {
+    Js name(jsc_value_object_get_property_at_index(beside.value, static_cast<guint>(i)));
+    Js text(jsc_value_object_get_property_at_index(beside.value, static_cast<guint>(i + 1)));
+    if (!jsc_value_is_string(name.value) || !jsc_value_is_string(text.value)) return false;
+    args[utf8_of(name.value)] = utf8_of(text.value);
   }
-  g_strfreev(names);
-  return ok;
+  return true;
 }
 
 // The call body: JSON text ("p", with "s" beside it), or raw bytes ("b").
@@ -84,13 +103,9 @@ std::optional<Payload> payload_property(JSCValue* object) {
     if (!bytes) return std::nullopt;
     return Payload(std::move(*bytes));
   }
-  Js value(jsc_value_object_get_property(object, "p"));
-  if (value.value == nullptr || !jsc_value_is_string(value.value)) return std::nullopt;
-  GBytes* bytes = jsc_value_to_string_as_bytes(value.value);
-  gsize size = 0;
-  const char* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  auto json = parse_page_json(std::string_view(text != nullptr ? text : "", size));
-  g_bytes_unref(bytes);
+  auto text = string_property(object, "p");
+  if (!text) return std::nullopt;
+  auto json = parse_page_json(*text);
   if (!json || !add_long_strings(object, *json)) return std::nullopt;
   return Payload(std::move(*json));
 }

@@ -15,7 +15,8 @@
   var keys = Object.keys;
   var getPrototypeOf = Object.getPrototypeOf;
   var objectPrototype = Object.prototype;
-  var listeners = Object.create(null);
+  var create = Object.create;
+  var listeners = create(null);
   var nextListenerId = 1;
 
   // A reply is "1" followed by the JSON result, or "0" followed by the error
@@ -38,7 +39,8 @@
 
   // Long string arguments of a plain object travel beside its JSON text
   // rather than inside it, which spares both ends escaping and scanning
-  // them. The shell puts them back under their keys.
+  // them: as a list of names and texts, name after text, since the names are
+  // page texts like any other. The shell puts them back under their names.
   var LONG = 65536;
   function longStrings(args) {
     if (args === null || typeof args !== "object" || getPrototypeOf(args) !== objectPrototype ||
@@ -51,7 +53,7 @@
       // arguments go as plain JSON text.
       if (names[i] === "__proto__") return null;
       var value = args[names[i]];
-      if (typeof value === "string" && value.length >= LONG) (found || (found = {}))[names[i]] = value;
+      if (typeof value === "string" && value.length >= LONG) (found || (found = create(null)))[names[i]] = true;
     }
     return found;
   }
@@ -63,9 +65,17 @@
     }
     var long = longStrings(args);
     if (long === null) return { k: key, c: cmd, p: stringify(args === undefined ? {} : args) };
-    var rest = {}, names = keys(args);
-    for (var i = 0; i < names.length; i++) if (!(names[i] in long)) rest[names[i]] = args[names[i]];
-    return { k: key, c: cmd, p: stringify(rest), s: long };
+    var rest = {}, beside = [], names = keys(args);
+    for (var i = 0; i < names.length; i++) {
+      var name = names[i];
+      if (long[name] === true) {
+        beside[beside.length] = name;
+        beside[beside.length] = args[name];
+      } else {
+        rest[name] = args[name];
+      }
+    }
+    return { k: key, c: cmd, p: stringify(rest), s: beside };
   }
 
   // A call fails with plain text, also where the channel or the arguments

@@ -43,6 +43,14 @@ TEST(Utf8, PrefixCountsScalarValuesNotBytes) {
   EXPECT_EQ(utf8_prefix("\xF0\x9F\x98\x80x", 1), "\xF0\x9F\x98\x80");
 }
 
+TEST(Utf8, Utf16LengthCountsPairsAsTwo) {
+  EXPECT_EQ(utf16_length(""), 0u);
+  EXPECT_EQ(utf16_length("abc"), 3u);
+  EXPECT_EQ(utf16_length("\xC3\xA9\xE4\xB8\x80"), 2u);        // two and three bytes: one unit each
+  EXPECT_EQ(utf16_length("a\xF0\x9F\x98\x80" "b"), 4u);       // a pair in the middle
+  EXPECT_EQ(utf16_length("\xF4\x8F\xBF\xBF"), 2u);            // U+10FFFF
+}
+
 TEST(Utf8, DecodeAndEncodeRoundTrip) {
   const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
   const std::u32string scalars = decode_utf8(text);

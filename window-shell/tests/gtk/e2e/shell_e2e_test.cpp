@@ -401,6 +401,29 @@ TEST(Invoke, DeeplyNestedArgumentsAreRefusedBeforeTheCallRuns) {
   close_and_wait(*window);
 }
 
+TEST(Invoke, LoneSurrogatesFromThePageBecomeReplacementCharacters) {
+  auto window = open("main", WebContent::app("index.html"), local_address("index.html"));
+  ASSERT_TRUE(window);
+  // The name that is checked is the whole name: it is no command's.
+  EXPECT_EQ(invoke(*window, "test_echo", "{}").value("ok", json()), json::object());
+  EXPECT_EQ(js(*window, R"(
+    try { await window.__TOVIK_SHELL__.core.invoke("test_echo\ud800ANY", {}); return "ran"; }
+    catch (e) { return e; })"),
+            "Command test_echo\xEF\xBF\xBD" "ANY not allowed by ACL");
+  // Short strings inside the JSON text and long ones beside it, in values
+  // and in keys, arrive whole.
+  EXPECT_EQ(js(*window, R"(
+    var long = "x".repeat(70000);
+    var sent = { short: "a\ud800b\udc00", pair: "\ud83d\ude00", long: long + "\ud800tail" };
+    sent["k\udbff"] = long + "\udfff";
+    sent.list = ["\ude00"];
+    var back = await window.__TOVIK_SHELL__.core.invoke("test_echo", sent);
+    return [back.short === "a\ufffdb\ufffd", back.pair === "\ud83d\ude00", back.long === long + "\ufffdtail",
+            back["k\ufffd"] === long + "\ufffd", back.list[0] === "\ufffd"];)"),
+            json({true, true, true, true, true}));
+  close_and_wait(*window);
+}
+
 TEST(AppGroup, AnswersFromTheContext) {
   auto window = open("main", WebContent::app("index.html"), local_address("index.html"));
   ASSERT_TRUE(window);
