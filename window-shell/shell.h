@@ -71,6 +71,9 @@ struct WindowOptions {
   bool visible = true;
   std::optional<Color> background_color;
   std::optional<Color> webview_background_color;
+  // Whether the shell takes drops on the web view itself. This shell takes
+  // none, so either way the web view stays a drop target as in a browser:
+  // the page's own drag-and-drop and its drops of files keep working.
   bool drag_and_drop = true;
   bool focused = true;
   std::optional<std::string> initialization_script;

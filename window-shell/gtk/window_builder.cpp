@@ -186,9 +186,6 @@ base::Result<WebviewWindow> build_window(const std::shared_ptr<AppHandle::Core>&
     GdkRGBA rgba = rgba_of(*options.webview_background_color);
     webkit_web_view_set_background_color(webview, &rgba);
   }
-  // Off: the web view is no drop target at all, so nothing dropped on it
-  // reaches the page or makes it navigate.
-  if (!options.drag_and_drop) gtk_drag_dest_unset(GTK_WIDGET(webview));
   if (app->context.window_icon) set_icon(gwindow, *app->context.window_icon);
 
   connect(window, "focus-in-event", on_focus_in, record);

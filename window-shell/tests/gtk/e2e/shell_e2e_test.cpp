@@ -9,6 +9,7 @@
 // copies of this program (--child=<scenario>).
 #include <httplib.h>  // built with OpenSSL (pkg-config cpp-httplib)
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -74,6 +75,30 @@ const char* kFrameProbe = R"(<!doctype html><script>
 })();
 </script>)";
 
+// A page with its own drag-and-drop: a draggable box and a drop zone that
+// records what reaches it (each kind of event once, in order).
+const char* kDragPage = R"(<!doctype html><html><body style="margin:0">
+<div id="from" draggable="true" style="position:absolute;left:20px;top:20px;width:100px;height:60px">drag me</div>
+<div id="to" style="position:absolute;left:200px;top:20px;width:150px;height:150px">drop here</div>
+<script>
+window.__dnd = [];
+function note(what) { if (window.__dnd.indexOf(what) < 0) window.__dnd.push(what); }
+var from = document.getElementById("from"), to = document.getElementById("to");
+from.addEventListener("dragstart", function (e) { e.dataTransfer.setData("text/plain", "moved"); note("dragstart"); });
+from.addEventListener("dragend", function () { note("dragend"); });
+to.addEventListener("dragenter", function (e) { e.preventDefault(); note("dragenter"); });
+to.addEventListener("dragover", function (e) { e.preventDefault(); note("dragover"); });
+to.addEventListener("drop", function (e) {
+  e.preventDefault();
+  var files = e.dataTransfer.files;
+  // A dropped file shows as a file, or as its address where WebKit keeps
+  // the path from the page.
+  note(files.length > 0 ? "drop:file:" + files[0].name
+       : e.dataTransfer.types.indexOf("text/uri-list") >= 0 ? "drop:uri-list"
+       : "drop:" + e.dataTransfer.getData("text/plain"));
+});
+</script></body></html>)";
+
 std::string page_for(const std::string& path) {
   if (path == "/child" || path == "/child.html") return kChild;
   if (path == "/frame-host") return kFrameHost;
@@ -136,7 +161,7 @@ bool start_servers(Servers& servers) {
 // --- the program side: context, handler ---
 
 std::map<std::string, std::string> test_assets() {
-  return {{"/index.html", kPage}, {"/child.html", kChild}, {"/data.bin", binary_asset()}};
+  return {{"/index.html", kPage}, {"/child.html", kChild}, {"/data.bin", binary_asset()}, {"/drag.html", kDragPage}};
 }
 
 AppContext test_context(bool expose_global_api = true) {
@@ -713,7 +738,7 @@ TEST(Window, BuilderOptionsAndOperations) {
   EXPECT_FALSE(seen.decorated);
   EXPECT_TRUE(seen.skip_taskbar);
   EXPECT_FALSE(seen.accept_focus);
-  EXPECT_FALSE(seen.drop_target);
+  EXPECT_TRUE(seen.drop_target);  // handling off: the shell takes no drops, the page still does
   EXPECT_TRUE(seen.icon);
   EXPECT_EQ(seen.width, 640);
   EXPECT_EQ(seen.height, 400);
@@ -739,7 +764,7 @@ TEST(Window, BuilderOptionsAndOperations) {
   EXPECT_TRUE(window->url());
   close_and_wait(*window);
 
-  // Drag-and-drop handling stays on by default.
+  // Drag-and-drop stays on by default.
   auto plain = open("main", WebContent::app("index.html"), local_address("index.html"));
   ASSERT_TRUE(plain);
   bool drop_target = false;
@@ -749,6 +774,95 @@ TEST(Window, BuilderOptionsAndOperations) {
   ASSERT_TRUE(plain->url());
   EXPECT_TRUE(drop_target);
   close_and_wait(*plain);
+}
+
+// Drags with the X server's test pointer from `from` to `to` (screen
+// coordinates): presses, moves in small steps and releases.
+void drag_with_xdotool(std::pair<int, int> from, std::pair<int, int> to) {
+  std::vector<std::string> args;
+  auto move = [&](int x, int y) {
+    for (std::string arg : {std::string("mousemove"), std::to_string(x), std::to_string(y), std::string("sleep"),
+                            std::string("0.15")}) {
+      args.push_back(arg);
+    }
+  };
+  move(from.first, from.second);
+  args.insert(args.end(), {"mousedown", "1", "sleep", "0.15"});
+  for (int step = 1; step <= 3; ++step) move(from.first + 10 * step, from.second + 5 * step);
+  for (int step = 0; step <= 3; ++step) move(to.first + 5 * step, to.second + 5 * step);
+  args.insert(args.end(), {"mouseup", "1", "sleep", "0.15"});
+  auto ran = base::run_and_wait({.program = "xdotool", .args = args});
+  ASSERT_TRUE(ran && ran->success()) << (ran ? "xdotool failed" : ran.error());
+}
+
+std::string g_dragged_file_uri;
+
+void offer_dragged_file(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
+  gchar* uris[] = {g_dragged_file_uri.data(), nullptr};
+  gtk_selection_data_set_uris(data, uris);
+}
+
+// The screen position of a point of a widget's window.
+std::pair<int, int> on_screen(GtkWidget* widget, int x, int y) {
+  int left = 0, top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &left, &top);
+  return {left + x, top + y};
+}
+
+// With its drag-and-drop handling off the shell takes no drops itself: the
+// page's own drag-and-drop and its drop of files work as in a browser.
+TEST(Window, PageDragAndDropWorksWithTheShellsHandlingOff) {
+  ASSERT_TRUE(base::find_on_path("xdotool")) << "xdotool is missing; scripts/setup installs it";
+  WindowOptions options = options_for("main", WebContent::app("drag.html"));
+  options.drag_and_drop = false;
+  auto window = g_app->create_window(options);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(wait_for_page(*window, local_address("drag.html")));
+  const std::string dropped = ::testing::TempDir() + "dropped.txt";
+  std::ofstream(dropped) << "x";
+  g_dragged_file_uri = "file://" + dropped;
+  // Beside it, a window of another program's kind that offers a file.
+  std::pair<int, int> page_box, page_zone, file_box;
+  GtkWidget* source = nullptr;
+  ASSERT_TRUE(window->with_webview([&](NativeWebView*) {
+    source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_move(GTK_WINDOW(source), 700, 0);
+    gtk_window_set_default_size(GTK_WINDOW(source), 200, 200);
+    GtkWidget* box = gtk_event_box_new();
+    gtk_container_add(GTK_CONTAINER(source), box);
+    GtkTargetEntry uri_list{const_cast<char*>("text/uri-list"), 0, 0};
+    gtk_drag_source_set(box, GDK_BUTTON1_MASK, &uri_list, 1, GDK_ACTION_COPY);
+    g_signal_connect(box, "drag-data-get", G_CALLBACK(offer_dragged_file), nullptr);
+    gtk_widget_show_all(source);
+  }));
+  ASSERT_TRUE(eventually([&] {
+    bool mapped = false;
+    EXPECT_TRUE(window->with_webview([&](NativeWebView* webview) {
+      mapped = gtk_widget_get_mapped(source) && gtk_widget_get_mapped(GTK_WIDGET(webview));
+      if (!mapped) return;
+      page_box = on_screen(GTK_WIDGET(webview), 50, 40);
+      page_zone = on_screen(GTK_WIDGET(webview), 260, 80);
+      file_box = on_screen(source, 100, 100);
+    }));
+    return window->url() && mapped;  // url() waits for the look above
+  }));
+  auto seen = [&] { return js(*window, "return window.__dnd;"); };
+
+  drag_with_xdotool(page_box, page_zone);
+  EXPECT_TRUE(eventually([&] { return seen().size() >= 5; }));
+  EXPECT_EQ(seen(), json({"dragstart", "dragenter", "dragover", "drop:moved", "dragend"}));
+
+  ASSERT_EQ(js(*window, "window.__dnd = []; return true;"), true);
+  drag_with_xdotool(file_box, page_zone);
+  EXPECT_TRUE(eventually([&] { return seen().size() >= 3; }));
+  const json file_drop = seen();
+  ASSERT_EQ(file_drop.size(), 3u) << file_drop;
+  EXPECT_EQ(file_drop[0], "dragenter");
+  EXPECT_EQ(file_drop[1], "dragover");
+  EXPECT_THAT(file_drop[2].get<std::string>(), ::testing::AnyOf("drop:file:dropped.txt", "drop:uri-list"));
+
+  ASSERT_TRUE(window->with_webview([source](NativeWebView*) { gtk_widget_destroy(source); }));
+  close_and_wait(*window);
 }
 
 TEST(Window, EventListenerHearsFocusAndClose) {
