@@ -15,7 +15,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 set(TOVIK_SANITIZER_FLAGS)
 if(TOVIK_SANITIZE)
-  set(TOVIK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # No vptr check: our inline copies of library templates (std::shared_ptr's
+  # release, for one) take the place of the same code in WebKit's
+  # libraries, which are built without our type information, so the check
+  # would stop the real program in JavaScriptCore's teardown.
+  set(TOVIK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
 endif()
 # Where the test helper scripts live (tests/harness).
 set(TOVIK_HARNESS_DIR ${CMAKE_SOURCE_DIR}/tests/harness)
