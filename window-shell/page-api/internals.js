@@ -16,6 +16,9 @@
   var getPrototypeOf = Object.getPrototypeOf;
   var objectPrototype = Object.prototype;
   var create = Object.create;
+  var PromiseType = Promise;
+  var reject = Promise.reject.bind(Promise);
+  var then = Function.prototype.call.bind(Promise.prototype.then);
   var listeners = create(null);
   var nextListenerId = 1;
 
@@ -84,12 +87,51 @@
     return typeof e === "string" ? e : String(e && e.message !== undefined ? e.message : e);
   }
 
-  function invoke(cmd, args) {
+  // At most this many calls are with the shell at a time. Later ones wait
+  // here, in the page, and go out one by one as answers come back: a page
+  // that calls in a loop fills its own memory, not the shell's queue of
+  // messages, which then still answers everything else (a navigation, the
+  // other windows) at once.
+  var MAX_IN_FLIGHT = 64;
+  var inFlight = 0;
+  var firstWaiting = null, lastWaiting = null;
+
+  function finished() {
+    inFlight--;
+    var next = firstWaiting;
+    if (next === null) return;
+    firstWaiting = next.next;
+    if (firstWaiting === null) lastWaiting = null;
+    then(send(next.message), next.resolve, next.reject);
+  }
+
+  function send(msg) {
+    inFlight++;
+    var sent;
     try {
-      return post(message(String(cmd), args)).then(settle, function (e) { throw errorText(e); });
+      sent = post(msg);
     } catch (e) {
-      return Promise.reject(errorText(e));
+      finished();
+      return reject(errorText(e));
     }
+    return then(sent, function (reply) { finished(); return settle(reply); },
+                function (e) { finished(); throw errorText(e); });
+  }
+
+  function invoke(cmd, args) {
+    var msg;
+    try {
+      msg = message(String(cmd), args);
+    } catch (e) {
+      return reject(errorText(e));
+    }
+    if (inFlight < MAX_IN_FLIGHT) return send(msg);
+    return new PromiseType(function (resolve, rejectCall) {
+      var entry = { message: msg, resolve: resolve, reject: rejectCall, next: null };
+      if (lastWaiting === null) firstWaiting = entry;
+      else lastWaiting.next = entry;
+      lastWaiting = entry;
+    });
   }
 
   function addListener(handler) {

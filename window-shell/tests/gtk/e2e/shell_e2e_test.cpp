@@ -179,7 +179,8 @@ AppContext test_context(bool expose_global_api = true) {
       "plugin:app|bundle_type", "plugin:app|register_listener", "plugin:app|remove_listener",
       "plugin:app|supports_multiple_windows", "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit",
       "plugin:event|emit_to", "plugin:path|no_such_command", "plugin:tray|new", "fenu_devtools", "test_echo",
-      "test_fail", "test_async", "test_twice", "test_declined", "test_grants", "test_record", "test_label"});
+      "test_fail", "test_async", "test_twice", "test_declined", "test_grants", "test_record", "test_label",
+      "test_held"});
   context.global_scripts = std::vector<std::string>{page_api_script()};
   RawImage icon;
   icon.width = icon.height = 32;
@@ -188,8 +189,27 @@ AppContext test_context(bool expose_global_api = true) {
   return context;
 }
 
+// Calls of test_held that have not been answered yet, the most at once, and
+// the "n" of each call in the order they arrived (GUI thread only).
+std::atomic<int> g_held{0};
+std::atomic<int> g_most_held{0};
+std::vector<int> g_held_arrivals;
+
 bool test_handler(Invoke&& call) {
   const std::string& command = call.command;
+  if (command == "test_held") {
+    // Answered a little later from another thread, so that calls overlap.
+    g_held_arrivals.push_back(std::get<json>(call.payload).value("n", -1));
+    const int held = ++g_held;
+    for (int most = g_most_held.load(); held > most && !g_most_held.compare_exchange_weak(most, held);) {
+    }
+    std::thread([resolver = call.resolver]() {
+      std::this_thread::sleep_for(5ms);
+      --g_held;
+      resolver.resolve(true);
+    }).detach();
+    return true;
+  }
   if (command == "test_echo") {
     if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&call.payload)) {
       call.resolver.resolve(json{{"bytes", *bytes}});
@@ -446,6 +466,35 @@ TEST(Invoke, LoneSurrogatesFromThePageBecomeReplacementCharacters) {
     return [back.short === "a\ufffdb\ufffd", back.pair === "\ud83d\ude00", back.long === long + "\ufffdtail",
             back["k\ufffd"] === long + "\ufffd", back.list[0] === "\ufffd"];)"),
             json({true, true, true, true, true}));
+  close_and_wait(*window);
+}
+
+TEST(Invoke, APageHasAtMost64CallsWithTheShellAtATime) {
+  auto window = open("main", WebContent::app("index.html"), local_address("index.html"));
+  ASSERT_TRUE(window);
+  g_most_held = 0;
+  g_held_arrivals.clear();
+  // Calls made in a loop wait in the page and go out in the order made;
+  // every one is answered.
+  EXPECT_EQ(js(*window, R"(
+    var calls = [];
+    for (var i = 0; i < 1000; i++) calls.push(window.__TOVIK_SHELL__.core.invoke("test_held", { n: i }));
+    var answers = await Promise.all(calls);
+    return answers.length === 1000 && answers.every(function (a) { return a === true; });)"),
+            true);
+  std::vector<int> made(1000);
+  for (int i = 0; i < 1000; ++i) made[i] = i;
+  EXPECT_EQ(g_held_arrivals, made);
+  EXPECT_LE(g_most_held.load(), 64);
+  EXPECT_GE(g_most_held.load(), 2);
+  EXPECT_EQ(g_held.load(), 0);
+  // Failed calls make room too.
+  EXPECT_EQ(js(*window, R"(
+    var failed = [];
+    for (var i = 0; i < 200; i++) failed.push(window.__TOVIK_SHELL__.core.invoke("test_unknown", {}).catch(String));
+    failed = await Promise.all(failed);
+    return [failed.length, await window.__TOVIK_SHELL__.core.invoke("test_held", {})];)"),
+            json({200, true}));
   close_and_wait(*window);
 }
 
