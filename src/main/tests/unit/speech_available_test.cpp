@@ -21,7 +21,9 @@ TEST(SpeechAvailable, FirstAnswerIsKeptWhileSpeakProbesAgain) {
 
   shell::Invoke call{"tts_speak", json{{"text", "now there is a tool"}}, shell::WebviewWindow(nullptr), "main",
                      shell::AppHandle(nullptr), shell::Resolver(nullptr), {}};
-  auto spoken = tts_speak(call);
+  auto request = read_speak_request(call);
+  ASSERT_TRUE(request) << request.error();
+  auto spoken = speak(*request);
   ASSERT_TRUE(spoken) << spoken.error();
   EXPECT_EQ(tool.wait_for_calls(2).size(), 2u);
   EXPECT_FALSE(availability.available());

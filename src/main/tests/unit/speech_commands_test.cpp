@@ -22,6 +22,13 @@ shell::Invoke speak_call(json payload) {
                        shell::AppHandle(nullptr), shell::Resolver(nullptr), {}};
 }
 
+// What tts_speak's steps answer for one call.
+shell::CommandAnswer speak_now(const shell::Invoke& call) {
+  auto request = read_speak_request(call);
+  if (!request) return base::err(request.error());
+  return speak(*request);
+}
+
 class SpeechCommands : public ::testing::Test {
  protected:
   testing::FakeSpeechTool tool;
@@ -62,7 +69,7 @@ TEST_F(SpeechCommands, SpeakCancelsThenSpeaksWithTheMappedArguments) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tool.clear_log();
-    auto result = tts_speak(speak_call(c.payload));
+    auto result = speak_now(speak_call(c.payload));
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(*result, json(nullptr));
     // The cancel was waited for, so it is recorded by now.
@@ -77,7 +84,7 @@ TEST_F(SpeechCommands, SpeakCancelsThenSpeaksWithTheMappedArguments) {
 
 TEST_F(SpeechCommands, CancelInheritsTheStreamsAndSpeechGetsTheNullDevice) {
   tool.install();
-  ASSERT_TRUE(tts_speak(speak_call({{"text", "a"}})));
+  ASSERT_TRUE(speak_now(speak_call({{"text", "a"}})));
   auto calls = tool.wait_for_calls(2);
   ASSERT_EQ(calls.size(), 2u);
   for (const char* stream : {"stdin", "stdout", "stderr"}) {
@@ -93,7 +100,7 @@ TEST_F(SpeechCommands, BlankTextRunsNothingButTheProbe) {
   tool.install();
   const std::string blank_after_cut = std::string(400, ' ') + "x";
   for (const std::string& text : {std::string(), std::string(" \n\t\r "), std::string("\u3000\u00a0"), blank_after_cut}) {
-    auto result = tts_speak(speak_call({{"text", text}}));
+    auto result = speak_now(speak_call({{"text", text}}));
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(*result, json(nullptr));
   }
@@ -102,11 +109,11 @@ TEST_F(SpeechCommands, BlankTextRunsNothingButTheProbe) {
 
 TEST_F(SpeechCommands, WithoutTheToolSpeakFailsAndStopAnswersNull) {
   for (const char* text : {"", "hello"}) {
-    auto result = tts_speak(speak_call({{"text", text}}));
+    auto result = speak_now(speak_call({{"text", text}}));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "no tts backend");
   }
-  auto stopped = tts_stop(speak_call(json::object()));
+  auto stopped = stop_speech();
   ASSERT_TRUE(stopped);
   EXPECT_EQ(*stopped, json(nullptr));
   EXPECT_TRUE(tool.calls().empty());
@@ -114,16 +121,16 @@ TEST_F(SpeechCommands, WithoutTheToolSpeakFailsAndStopAnswersNull) {
 
 TEST_F(SpeechCommands, SpeakAndStopProbeOnEveryCall) {
   tool.install();
-  ASSERT_TRUE(tts_speak(speak_call({{"text", "one"}})));
+  ASSERT_TRUE(speak_now(speak_call({{"text", "one"}})));
   tool.wait_for_calls(2);
   tool.uninstall();
-  auto refused = tts_speak(speak_call({{"text", "two"}}));
+  auto refused = speak_now(speak_call({{"text", "two"}}));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "no tts backend");
-  ASSERT_TRUE(tts_stop(speak_call(json::object())));
+  ASSERT_TRUE(stop_speech());
   EXPECT_EQ(tool.calls().size(), 2u);
   tool.install();
-  ASSERT_TRUE(tts_stop(speak_call(json::object())));
+  ASSERT_TRUE(stop_speech());
   auto calls = tool.calls();
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[2]["args"], json(Args{"-C"}));
@@ -145,7 +152,7 @@ TEST_F(SpeechCommands, ArgumentErrorsRunNothing) {
        "invalid args `rate` for command `tts_speak`: invalid type: string \"1.5\", expected f32"},
   };
   for (const Case& c : cases) {
-    auto result = tts_speak(speak_call(c.payload));
+    auto result = speak_now(speak_call(c.payload));
     ASSERT_FALSE(result) << c.payload.dump();
     EXPECT_EQ(result.error(), c.error);
   }
@@ -155,8 +162,8 @@ TEST_F(SpeechCommands, ArgumentErrorsRunNothing) {
 TEST_F(SpeechCommands, FailingCancelIsIgnored) {
   tool.install();
   testing::ScopedEnv failing({}, {{"TOVIK_FAKE_SPD_SAY_EXIT", "3"}});
-  ASSERT_TRUE(tts_stop(speak_call(json::object())));
-  auto result = tts_speak(speak_call({{"text", "still spoken"}}));
+  ASSERT_TRUE(stop_speech());
+  auto result = speak_now(speak_call({{"text", "still spoken"}}));
   ASSERT_TRUE(result) << result.error();
   auto calls = tool.wait_for_calls(3);
   ASSERT_EQ(calls.size(), 3u);
@@ -165,11 +172,11 @@ TEST_F(SpeechCommands, FailingCancelIsIgnored) {
 
 TEST_F(SpeechCommands, ToolThatCannotStartGivesTheSystemsText) {
   tool.install_broken();
-  auto result = tts_speak(speak_call({{"text", "hello"}}));
+  auto result = speak_now(speak_call({{"text", "hello"}}));
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), base::os_error_text(ENOEXEC));
   // The cancel could not start either; that is ignored.
-  EXPECT_TRUE(tts_stop(speak_call(json::object())));
+  EXPECT_TRUE(stop_speech());
 }
 
 }  // namespace
