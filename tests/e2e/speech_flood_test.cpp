@@ -1,10 +1,11 @@
 // A page that floods the speech commands must not freeze the program: it
 // calls tts_speak (and now and then tts_stop) as fast as it can for 300 ms
 // and then navigates. The next page has to commit within 2 s, a further
-// call must be answered at once, and the program's memory must come back to
-// within 20 MB of what it was. The speech tool is a stand-in that returns at
+// call must be answered at once, the page that was left must stop calling,
+// and the program's memory must come back to within 20 MB of what it was. The speech tool is a stand-in that returns at
 // once, so what is measured is the program, not the tool.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,18 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 class SpeechFlood : public E2eTest {};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 // Resident memory of a process in KiB; nothing once it is gone.
 std::optional<long> resident_kib(pid_t pid) {
@@ -50,22 +63,31 @@ long web_processes_kib(pid_t program) {
   return total;
 }
 
-// A folder for PATH with "which" and an spd-say that returns at once.
-std::string path_with_instant_tool(const Session& session) {
+// A folder for PATH with "which" and an spd-say that returns at once,
+// leaving one byte in `runs` each time it runs.
+std::string path_with_instant_tool(const Session& session, const std::filesystem::path& runs) {
   const auto dir = session.root() / "bin-instant-speech";
   std::filesystem::create_directories(dir);
   if (auto which = base::find_on_path("which")) std::filesystem::create_symlink(*which, dir / "which");
-  std::ofstream(dir / "spd-say") << "#!/bin/sh\nexit 0\n";
+  std::ofstream(dir / "spd-say") << "#!/bin/sh\nprintf x >> '" << runs.string() << "'\n";
   std::filesystem::permissions(dir / "spd-say", std::filesystem::perms::owner_all);
   return dir.string();
+}
+
+std::uintmax_t runs_so_far(const std::filesystem::path& runs) {
+  std::error_code ignored;
+  const auto size = std::filesystem::file_size(runs, ignored);
+  return size == static_cast<std::uintmax_t>(-1) ? 0 : size;
 }
 
 TEST_F(SpeechFlood, NavigationCommitsSoonAndMemoryComesBack) {
   auto* session = new_session("speech-flood");
   ASSERT_TRUE(session);
   const std::string run = unique_text("flood");
-  auto* program = start(*session, {.args = {page_url("speech-flood", "run=" + run + "&stage=flood")},
-                                   .env = {{"TOVIK_SHARED_SIGNIN", "0"}, {"PATH", path_with_instant_tool(*session)}}});
+  const auto runs = session->root() / "speech-tool-runs";
+  auto* program =
+      start(*session, {.args = {page_url("speech-flood", "run=" + run + "&stage=flood")},
+                       .env = {{"TOVIK_SHARED_SIGNIN", "0"}, {"PATH", path_with_instant_tool(*session, runs)}}});
   ASSERT_TRUE(program);
   auto reported = [&](const std::string& event, std::chrono::milliseconds limit) {
     auto match = [&](const fake::Report& r) {
@@ -88,10 +110,27 @@ TEST_F(SpeechFlood, NavigationCommitsSoonAndMemoryComesBack) {
   EXPECT_EQ(after["available"], json({{"ok", true}}));
   EXPECT_LT(after.value("availableMs", 1 << 30), 2000);
 
-  // Every call is answered and what it took is given back.
+  // The page that was left sends nothing more: the tool soon stops running.
+  auto seen = runs_so_far(runs);
+  for (auto steady_since = std::chrono::steady_clock::now();
+       std::chrono::steady_clock::now() - steady_since < 1s && std::chrono::steady_clock::now() - flood_end < 10s;) {
+    std::this_thread::sleep_for(100ms);
+    if (const auto now = runs_so_far(runs); now != seen) {
+      seen = now;
+      steady_since = std::chrono::steady_clock::now();
+    }
+  }
+  std::printf("the speech tool ran %ju times; %.1f s after the next page it had stopped\n", seen,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - flood_end).count());
+  EXPECT_LT(std::chrono::steady_clock::now() - flood_end, 10s) << "the speech tool still runs";
+
+  // Every call is answered and what it took is given back. AddressSanitizer
+  // holds freed memory back in its quarantine, so there the figure says
+  // nothing about the program and is only shown.
   std::optional<long> now = resident_kib(program->pid());
   long peak = now.value_or(0);
-  while (now && *now > *before + 20 * 1024 && std::chrono::steady_clock::now() - flood_end < 20s) {
+  while (!kAddressSanitizer && now && *now > *before + 20 * 1024 &&
+         std::chrono::steady_clock::now() - flood_end < 20s) {
     std::this_thread::sleep_for(200ms);
     now = resident_kib(program->pid());
     if (now && *now > peak) peak = *now;
@@ -102,7 +141,9 @@ TEST_F(SpeechFlood, NavigationCommitsSoonAndMemoryComesBack) {
               std::chrono::duration<double>(std::chrono::steady_clock::now() - flood_end).count());
   std::printf("memory of its web processes: %ld KiB before, %ld KiB at the end\n", web_before,
               web_processes_kib(program->pid()));
-  EXPECT_LE(*now, *before + 20 * 1024);
+  if (!kAddressSanitizer) {
+    EXPECT_LE(*now, *before + 20 * 1024);
+  }
 }
 
 }  // namespace

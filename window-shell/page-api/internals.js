@@ -92,18 +92,30 @@
   // that calls in a loop fills its own memory, not the shell's queue of
   // messages, which then still answers everything else (a navigation, the
   // other windows) at once.
+  //
+  // Once a page has been left (kept for going back, or on its way out),
+  // what waits stays here; it goes out if the page is shown again.
   var MAX_IN_FLIGHT = 64;
   var inFlight = 0;
   var firstWaiting = null, lastWaiting = null;
+  var left = false;
+
+  function sendWaiting() {
+    while (!left && inFlight < MAX_IN_FLIGHT && firstWaiting !== null) {
+      var next = firstWaiting;
+      firstWaiting = next.next;
+      if (firstWaiting === null) lastWaiting = null;
+      then(send(next.message), next.resolve, next.reject);
+    }
+  }
 
   function finished() {
     inFlight--;
-    var next = firstWaiting;
-    if (next === null) return;
-    firstWaiting = next.next;
-    if (firstWaiting === null) lastWaiting = null;
-    then(send(next.message), next.resolve, next.reject);
+    sendWaiting();
   }
+
+  window.addEventListener("pagehide", function () { left = true; }, true);
+  window.addEventListener("pageshow", function () { left = false; sendWaiting(); }, true);
 
   function send(msg) {
     inFlight++;
@@ -125,7 +137,7 @@
     } catch (e) {
       return reject(errorText(e));
     }
-    if (inFlight < MAX_IN_FLIGHT) return send(msg);
+    if (inFlight < MAX_IN_FLIGHT && firstWaiting === null) return send(msg);
     return new PromiseType(function (resolve, rejectCall) {
       var entry = { message: msg, resolve: resolve, reject: rejectCall, next: null };
       if (lastWaiting === null) firstWaiting = entry;
