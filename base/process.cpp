@@ -106,14 +106,15 @@ struct SpawnSetup {
 // failures come back as the call's own error. `stdout_pipe` and
 // `stderr_pipe` are the write ends for the child's standard output and
 // error, or -1.
-Result<pid_t> start(const Command& command, int stdout_pipe, int stderr_pipe = -1, bool new_session = false) {
-  std::string path = command.program;
+Result<pid_t> start(const Command& command, int stdout_pipe, int stderr_pipe, bool new_session = false) {
   // A path is started as it is, so that the system says what is wrong with
-  // it (not executable, on a mount without execution, ...).
-  if (command.program.find('/') == std::string::npos) {
+  // it (not executable, on a mount without execution, ...); a name is looked
+  // up on PATH.
+  std::string path = command.program;
+  if (path.find('/') == std::string::npos) {
     auto found = find_on_path(command.program);
     if (!found) return err(os_error_text(ENOENT));
-    path = *found;
+    path = std::move(*found);
   }
   Vectors vectors(command);
   SpawnSetup setup(command, stdout_pipe, stderr_pipe, new_session);
@@ -151,23 +152,6 @@ void* reap(void* arg) {
   return nullptr;
 }
 
-Result<Reaper*> start_reaper() {
-  auto reaper = std::make_unique<Reaper>();
-  if (::sem_init(&reaper->ready, 0, 0) != 0) return err(os_error_text(errno));
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_attr_setstacksize(&attr, 256 * 1024);
-  pthread_t thread;
-  const int rc = ::pthread_create(&thread, &attr, reap, reaper.get());
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
-    ::sem_destroy(&reaper->ready);
-    return err(os_error_text(rc));
-  }
-  return reaper.release();
-}
-
 // Reads the two pipes until both reach their end, whichever has data first.
 // Nothing on failure, with the errno in `error`.
 bool read_both_to_end(int out_fd, std::string& out, int err_fd, std::string& err_text, int& error) {
@@ -196,6 +180,23 @@ bool read_both_to_end(int out_fd, std::string& out, int err_fd, std::string& err
     }
   }
   return true;
+}
+
+Result<Reaper*> start_reaper() {
+  auto reaper = std::make_unique<Reaper>();
+  if (::sem_init(&reaper->ready, 0, 0) != 0) return err(os_error_text(errno));
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  const int rc = ::pthread_create(&thread, &attr, reap, reaper.get());
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    ::sem_destroy(&reaper->ready);
+    return err(os_error_text(rc));
+  }
+  return reaper.release();
 }
 
 }  // namespace
@@ -233,7 +234,7 @@ Status spawn_detached(const Command& command) {
 }
 
 Result<ExitStatus> run_and_wait(const Command& command) {
-  auto pid = start(command, -1);
+  auto pid = start(command, -1, -1);
   if (!pid) return err(pid.error());
   return wait_for(*pid);
 }
@@ -241,7 +242,7 @@ Result<ExitStatus> run_and_wait(const Command& command) {
 Result<Captured> run_and_capture(const Command& command) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return err(os_error_text(errno));
-  auto pid = start(command, out[1]);
+  auto pid = start(command, out[1], -1);
   ::close(out[1]);
   if (!pid) {
     ::close(out[0]);

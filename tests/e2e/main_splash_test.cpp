@@ -70,18 +70,25 @@ TEST_F(MainSplash, ReadyPageAtFirstLookAndNeverLoadingPageAtTheTimeLimit) {
   EXPECT_EQ(never->stderr_matching(kSplashClosed).size(), 1u);
 }
 
-// Closing the last window ends the program with status 0, the teardown of
-// its libraries included (which the sanitizer build checks as well).
+// Closing the windows ends the program with status 0, the teardown of its
+// libraries included, which the sanitizer build checks as well. The program
+// runs a while first: JavaScriptCore's teardown at the close has work only
+// some seconds after the start (closing 8 s after the main window showed
+// met no fault of it, 10 s did).
 TEST_F(MainSplash, ClosingTheWindowsEndsTheProgramWithZero) {
   auto* session = new_session("closing");
   ASSERT_TRUE(session);
   auto* program = start(*session, {.args = {page_url("main-probe", "m=" + unique_text("closing"))},
                                    .env = {{"TOVIK_SHARED_SIGNIN", "0"}}});
   ASSERT_TRUE(program);
-  EXPECT_EQ(wait_splash_line(*program, 25s).reason, "page ready");
   auto shown = wait_for_windows(
-      program->pid(), [](const ShownWindows& windows) { return has_window_sized(windows, 1280, 800); }, 5s);
+      program->pid(),
+      [](const ShownWindows& windows) {
+        return has_window_sized(windows, 1280, 800) && !has_window_sized(windows, 640, 400);
+      },
+      25s);
   ASSERT_TRUE(has_window_sized(shown, 1280, 800)) << "the main window is not shown";
+  std::this_thread::sleep_for(12s);
   ASSERT_TRUE(close_windows_of(program->pid()));
   auto exit = program->wait_exit(20s);
   ASSERT_TRUE(exit) << "the program did not end";

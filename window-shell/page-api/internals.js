@@ -97,6 +97,7 @@
   // that calls in a loop fills its own memory, not the shell's queue of
   // messages, which then still answers everything else (a navigation, the
   // other windows) at once.
+  //
   // Once a page has been left (kept for going back, or on its way out),
   // what waits stays here; it goes out if the page is shown again.
   var MAX_IN_FLIGHT = 64;

@@ -120,24 +120,33 @@ std::string screen_area_rgb(const ShownWindow& area, const std::string& png_path
 }
 
 base::Status close_windows_of(pid_t pid) {
-  const ShownWindows windows = viewable_windows_of(pid);
-  if (windows.empty()) return base::err("no viewable window of process " + std::to_string(pid));
   auto display = open_display();
   if (!display) return base::err(display.error());
   Display* d = display->get();
   const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   const Atom delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
-  for (const auto& w : windows) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0) {
+    return base::err("cannot list the top-level windows");
+  }
+  int asked = 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (window_pid(d, children[i]) != pid) continue;
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = w.id;
+    event.xclient.window = children[i];
     event.xclient.message_type = protocols;
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(delete_window);
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w.id, False, NoEventMask, &event);
+    XSendEvent(d, children[i], False, NoEventMask, &event);
+    ++asked;
   }
+  if (children != nullptr) XFree(children);
   XSync(d, False);
+  if (asked == 0) return base::err("no window of process " + std::to_string(pid));
   return {};
 }
 

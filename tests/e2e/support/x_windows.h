@@ -34,8 +34,9 @@ bool has_window_sized(const ShownWindows& windows, int width, int height);
 // as `png_path` for a person to look at. Empty when the picture fails.
 std::string screen_area_rgb(const ShownWindow& area, const std::string& png_path);
 
-// Asks every viewable window of process `pid` to close, as a window
-// manager's close button does (WM_DELETE_WINDOW); fails when it has none.
+// Asks every top-level window of process `pid`, shown or hidden, to close,
+// as a window manager's close button does (WM_DELETE_WINDOW); fails when it
+// has none.
 base::Status close_windows_of(pid_t pid);
 
 // Gives the focus to the largest window of process `pid`, so that window
