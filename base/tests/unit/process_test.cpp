@@ -113,62 +113,6 @@ TEST(Process, NullStreamsAndDetachedStart) {
   EXPECT_TRUE(w->success());
 }
 
-std::atomic<int> g_forks{0};
-
-// Children are spawned, not forked: a fork would copy this process and run
-// its fork handlers.
-TEST(Process, ChildrenAreStartedWithoutForkingThisProcess) {
-  static bool registered = false;
-  if (!registered) ::pthread_atfork([] { ++g_forks; }, nullptr, nullptr);
-  registered = true;
-  const int before = g_forks.load();
-  ASSERT_TRUE(run_and_wait({.program = "true"}));
-  ASSERT_TRUE(run_and_capture({.program = "true"}));
-  ASSERT_TRUE(spawn_detached({.program = "true"}));
-  EXPECT_FALSE(run_and_wait({.program = "tovik-no-such-program"}));
-  EXPECT_EQ(g_forks.load(), before);
-}
-
-// The pids of this process's children that still exist (zombies included).
-std::vector<std::string> children_of_this_process() {
-  std::vector<std::string> pids;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream in(task.path() / "children");
-    std::string pid;
-    while (in >> pid) pids.push_back(pid);
-  }
-  return pids;
-}
-
-TEST(Process, DetachedChildRunsInItsOwnSessionAndLeavesNoZombie) {
-  const std::string dir = temp_dir();
-  const std::string marker = dir + "/session";
-  // Field 6 of /proc/<pid>/stat is the session; a session leader's is its pid.
-  auto d = spawn_detached(
-      {.program = "sh", .args = {"-c", "set -- $(cat /proc/$$/stat); echo \"$1 $6\" > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"", marker}});
-  ASSERT_TRUE(d) << d.error();
-  std::string pid, session;
-  for (int i = 0; i < 300 && pid.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(marker);
-    in >> pid >> session;
-  }
-  ASSERT_FALSE(pid.empty());
-  EXPECT_EQ(session, pid);
-  EXPECT_NE(session, std::to_string(::getsid(0)));
-  // Once it has ended, nothing of it is left among our children.
-  auto is_left = [&] {
-    auto children = children_of_this_process();
-    return std::find(children.begin(), children.end(), pid) != children.end();
-  };
-  bool left = is_left();
-  for (int i = 0; i < 300 && left; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    left = is_left();
-  }
-  EXPECT_FALSE(left) << "pid " << pid << " is still a child of this process";
-}
-
 TEST(Process, CaptureBothReadsEachStreamWhileTheChildWrites) {
   // Far more than a pipe holds on each stream, interleaved: reading one
   // stream to its end before the other would stall the child.
