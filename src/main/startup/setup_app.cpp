@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "src/common/detached_thread.h"
-#include "src/common/fatal.h"
 #include "src/downloads/download_slots.h"
+#include "src/main/startup/main_target.h"
 #include "src/main/startup/page_language.h"
 #include "src/main/windows/init_scripts.h"
 #include "src/main/windows/permission_policy.h"
@@ -15,23 +15,8 @@
 #include "src/signin/signed_out_watcher.h"
 #include "src/signin/signin_switch.h"
 #include "src/signin/startup_session.h"
-#include "window-shell/url.h"
 
 namespace tovik::app {
-namespace {
-
-bool begins_with_http(std::string_view address) { return address.starts_with("http"); }
-
-// A web address when the first address begins with "http", else the
-// placeholder page among the app's own assets.
-shell::WebContent main_target(const std::string& first_address) {
-  if (!begins_with_http(first_address)) return shell::WebContent::app("index.html");
-  auto url = shell::Url::parse(first_address);
-  if (!url) fatal("invalid start address: " + url.error());
-  return shell::WebContent::external(*url);
-}
-
-}  // namespace
 
 base::Status setup_app(shell::AppHandle& app, SetupCapture capture) {
   // Registered before any window exists, so no command finds them missing.
@@ -53,7 +38,7 @@ base::Status setup_app(shell::AppHandle& app, SetupCapture capture) {
   if (!main_window) return base::err(main_window.error());
 
   (void)main_window->with_webview(enable_webrtc);
-  if (begins_with_http(capture.start_url)) {
+  if (attaches_permission_policy(capture.start_url)) {
     (void)main_window->with_webview([host = host_of(capture.start_url)](shell::NativeWebView* web_view) {
       connect_permission_handler(web_view, host);
     });
