@@ -8,8 +8,6 @@
 // The program's real context, command table and dispatcher; pages served
 // over HTTPS on 127.0.0.1:443. tovik_app_ready is the probe: it sets
 // SPLASH_READY only for the own page.
-#include <httplib.h>  // built with OpenSSL (pkg-config cpp-httplib)
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,9 +20,9 @@
 #include "assets/embedded_assets.h"
 #include "context/app_context.h"
 #include "src/main/dispatch/dispatch.h"
+#include "src/main/tests/e2e/loopback_pages.h"
 #include "src/main/windows/splash_watchdog.h"
 #include "tests/harness/loopback_https.h"
-#include "tests/harness/reuse_address.h"
 #include "window-shell/shell.h"
 #include "window-shell/tests/gtk/support/shell_harness.h"
 
@@ -46,22 +44,12 @@ constexpr const char* kSlowPanelPage = "https://app.tovik.localhost/slow";
 // The panel host's page answers late, so the load stays pending meanwhile.
 constexpr auto kSlowAnswer = std::chrono::milliseconds(1500);
 
-bool start_server(httplib::SSLServer*& out) {
-  const char* pki = std::getenv("TOVIK_TEST_PKI_DIR");
-  if (pki == nullptr) return false;
-  const std::string dir = pki;
-  static httplib::SSLServer server((dir + "/server.pem").c_str(), (dir + "/server.key").c_str());
-  if (!server.is_valid()) return false;
-  server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
+bool start_server() {
+  return serve_pages_on_loopback([](const httplib::Request& request, httplib::Response& response) {
     if (request.path == "/to-panel") return response.set_redirect(kSlowPanelPage);
     if (request.path == "/slow") std::this_thread::sleep_for(kSlowAnswer);
     response.set_content("<!doctype html><title>page</title>", "text/html");
   });
-  testing::reuse_address_only(server);
-  if (!server.bind_to_port("127.0.0.1", 443)) return false;
-  std::thread([] { server.listen_after_bind(); }).detach();
-  out = &server;
-  return true;
 }
 
 // The page calls tovik_app_ready without pause from now on; `then` runs
@@ -148,9 +136,7 @@ TEST_F(OwnPageDuringLoad, PageStartedRedirectToThePanelHostLeavesTheOldPageForei
 int main(int argc, char** argv) {
   using namespace tovik;
   ::testing::InitGoogleTest(&argc, argv);
-  httplib::SSLServer* server = nullptr;
-  app::g_server_up = app::start_server(server);
-  if (!app::g_server_up) std::fprintf(stderr, "note: https on 127.0.0.1:443 not running; the tests skip\n");
+  app::g_server_up = app::start_server();
 
   auto context = context::build_app_context(assets::embedded_assets());
   if (!context) {
@@ -159,9 +145,7 @@ int main(int argc, char** argv) {
   }
   shell::AppBuilder builder;
   builder.invoke_handler(app::dispatch_command_entry);
-  if (const char* pki = std::getenv("TOVIK_TEST_PKI_DIR")) {
-    builder.trust_certificate(std::string(pki) + "/trust.pem", {"app.tovik.localhost", "sub.tovik.localhost"});
-  }
+  app::trust_loopback_pages(builder);
   builder.setup([](shell::AppHandle& handle) -> base::Status {
     app::g_app = handle;
     // A window that stays open, so that closing the test's windows never
