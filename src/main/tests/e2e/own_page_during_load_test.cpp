@@ -146,23 +146,13 @@ int main(int argc, char** argv) {
   shell::AppBuilder builder;
   builder.invoke_handler(app::dispatch_command_entry);
   app::trust_loopback_pages(builder);
-  builder.setup([](shell::AppHandle& handle) -> base::Status {
-    app::g_app = handle;
-    // A window that stays open, so that closing the test's windows never
-    // closes the last one.
-    shell::WindowOptions anchor;
-    anchor.label = "anchor";
-    anchor.content = shell::WebContent::app("index.html");
-    anchor.visible = false;
-    auto window = handle.create_window(anchor);
-    if (!window) return base::err(window.error());
-    std::thread([handle]() { handle.exit(RUN_ALL_TESTS()); }).detach();
-    return {};
-  });
-  auto built = builder.build(std::move(context).value());
-  if (!built) {
-    std::fprintf(stderr, "cannot build the shell: %s\n", built.error().c_str());
-    return 1;
-  }
-  built->run();
+  // A window that stays open, so that closing the test's windows never
+  // closes the last one.
+  shell::WindowOptions anchor;
+  anchor.label = "anchor";
+  anchor.content = shell::WebContent::app("index.html");
+  anchor.visible = false;
+  return shell::harness::run_tests_in_shell(
+      builder, std::move(context).value(), anchor, [](shell::AppHandle& handle) { app::g_app = handle; },
+      [] { return RUN_ALL_TESTS(); });
 }
