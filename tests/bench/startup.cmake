@@ -2,7 +2,6 @@
 # under a private Xvfb and D-Bus session (one keyring for the command-line
 # pair) and prints the figures. Not a test.
 if(TOVIK_BUILD_BENCHMARKS)
-  pkg_check_modules(BENCH_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   pkg_check_modules(BENCH_WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
   pkg_check_modules(BENCH_X11 REQUIRED IMPORTED_TARGET x11)
 
@@ -16,12 +15,8 @@ if(TOVIK_BUILD_BENCHMARKS)
   target_include_directories(startup_bench PRIVATE ${CMAKE_SOURCE_DIR})
   tovik_apply_flags(startup_bench)
 
-  add_custom_target(bench_startup
-    COMMAND ${TOVIK_HARNESS_DIR}/make-test-pki ${TOVIK_TEST_PKI_DIR}
-    COMMAND ${TOVIK_HARNESS_DIR}/run-session --display --
-            $<TARGET_FILE:startup_bench> $<TARGET_FILE:tovik-typing-test> $<TARGET_FILE:startup_floor>
-            ${TOVIK_TEST_PKI_DIR}
-    DEPENDS startup_bench startup_floor tovik-typing-test
-    USES_TERMINAL
-    COMMENT "Start-up benchmark: tovik-typing beside a bare WebKitGTK window")
+  tovik_add_program_bench(bench_startup startup_bench
+    "Start-up benchmark: tovik-typing beside a bare WebKitGTK window"
+    $<TARGET_FILE:startup_floor>)
+  add_dependencies(bench_startup startup_floor)
 endif()
